@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: the optimised build, then the
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup-packages.sh"
+jobs=$(nproc)
+
+run() {  # run BUILD_DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run "$root/build" -DCMAKE_BUILD_TYPE=Release
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROBIX_SANITIZE=address,undefined
+echo "All tests passed."
