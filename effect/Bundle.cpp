@@ -3,7 +3,7 @@
 #include "host/ofx/EntryPoints.h"
 
 namespace {
-const OfxPlugin kRecord = ZQ::Host::OFX::pluginRecord<QuirkPluginOFX>("com.zentrolux.Strobix");
+constexpr OfxPlugin kRecord = ZQ::Host::OFX::pluginRecord<QuirkPluginOFX>("com.zentrolux.Strobix");
 }
 
 STROBIX_EXPORT OfxPlugin* OfxGetPlugin(int) { return const_cast<OfxPlugin*>(&kRecord); }

@@ -113,7 +113,9 @@ int sysctlbyname(const char* name, void* oldp, size_t* oldlenp, const void* newp
         errno = ENOMEM;
         return -1;
     }
-    const Registers r = readCpuid();
+    // Like the kernel's table behind sysctl, the processor is asked once;
+    // the ceiling applies to every answer.
+    static const Registers r = readCpuid();
     const unsigned word = key->source == Edx1 ? r.leaf1Edx : key->source == Ecx1 ? r.leaf1Ecx : r.leaf7Ebx;
     bool present = (word >> key->bit) & 1u;
     if (key->needsAvxState && !r.osSavesAvx) present = false;

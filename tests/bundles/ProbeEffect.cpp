@@ -77,7 +77,7 @@ private:
     }
 };
 
-const OfxPlugin kRecord = ZQ::Host::OFX::pluginRecord<ProbeEffect>("com.zentrolux.test.Probe");
+constexpr OfxPlugin kRecord = ZQ::Host::OFX::pluginRecord<ProbeEffect>("com.zentrolux.test.Probe");
 
 }  // namespace
 
