@@ -8,19 +8,12 @@
 #include <string>
 
 #include "host/ofx/EntryPoints.h"
+#include "support/StubEffect.h"
 
 namespace {
 
-using ZQ::Host::OFX::Host;
-
-class ProbeEffect : public Host {
+class ProbeEffect : public support::StubEffect {
 public:
-    void describeParameters(Params&) override {}
-    void render(Params*, ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer*,
-                ZQ::Host::OFX::ImageLayer**, ZQ::Host::OFX::LayerSet*) override {}
-    const char* pluginLabel() override { return "Probe"; }
-    const char* pluginDescription() override { return "Test probe"; }
-
 #define PROBE(op) \
     OfxStatus op() override { return probe(#op); }
     PROBE(describe)

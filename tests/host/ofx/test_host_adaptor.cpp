@@ -8,20 +8,15 @@
 #include "host/Exception.h"
 #include "host/ofx/Host.h"
 #include "host/ofx/OfxNames.h"
+#include "support/StubEffect.h"
 #include "tools/testhost/TestHost.h"
 
 namespace {
 
 using ZQ::Host::OFX::Error;
-using ZQ::Host::OFX::Host;
 
-class Adaptor : public Host {
+class Adaptor : public support::StubEffect {
 public:
-    void describeParameters(Params&) override {}
-    void render(Params*, ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer*,
-                ZQ::Host::OFX::ImageLayer**, ZQ::Host::OFX::LayerSet*) override {}
-    const char* pluginLabel() override { return "Adaptor"; }
-    const char* pluginDescription() override { return "Test adaptor"; }
     bool wantsOpenGLSuite() override { return wantsGL; }
     bool openGLSuiteAllowed() override { return allowsGL; }
     bool wantsGL = false;
