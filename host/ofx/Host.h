@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ofx/Messages.h"
 #include "host/ofx/OfxSuites.h"
 #include "host/ofx/ParamDescriptor.h"
 #include "host/ofx/ProgressStage.h"
@@ -60,6 +61,13 @@ public:
     HostKind hostKind() const;
     double currentTime() const;
     void renderScale(float* x, float* y) const;
+    // The effect's context is the general one; an unreadable context is the
+    // filter context, an unreadable effect property set throws Error.
+    bool generalContext() const;
+    // True when version 2 of the message suite is there and the host shows it.
+    bool canUseHostMessages() const;
+    // Through the host's message suite; the title is not sent. 0 without a suite.
+    MessageReply showHostMessage(const char* text, const char* title, MessageFlags flags) const;
 
     // --- virtual operations, in slot order ---
     virtual void showAbout();

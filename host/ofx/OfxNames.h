@@ -26,6 +26,12 @@ constexpr const char kOfxFieldBoth[] = "OfxFieldBoth";
 constexpr const char kOfxFieldNone[] = "OfxFieldNone";
 constexpr const char kOfxImageAlphaPremultiplied[] = "OfxImageAlphaPremultiplied";
 constexpr const char kOfxImageAlphaUnPremultiplied[] = "OfxImageAlphaUnPremultiplied";
+// Out-argument names of the per-clip preferences and requests: the prefix
+// followed by the clip's name.
+constexpr const char kOfxImageClipPropComponentsPrefix[] = "OfxImageClipPropComponents_";
+constexpr const char kOfxImageClipPropDepthPrefix[] = "OfxImageClipPropDepth_";
+constexpr const char kOfxImageClipPropFrameRangePrefix[] = "OfxImageClipPropFrameRange_";
+constexpr const char kOfxImageClipPropRoIPrefix[] = "OfxImageClipPropRoI_";
 constexpr const char kOfxImageClipPropConnected[] = "OfxImageClipPropConnected";
 constexpr const char kOfxImageClipPropOptional[] = "OfxImageClipPropOptional";
 constexpr const char kOfxImageClipPropUnmappedComponents[] = "OfxImageClipPropUnmappedComponents";
