@@ -11,6 +11,7 @@
 #include "tools/testhost/Bundle.h"
 #include "tools/testhost/Status.h"
 #include "tools/testhost/TestHost.h"
+#include "tools/testhost/cli/Report.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int usage() {
                  "usage: strobix-host BUNDLE...\n"
                  "       strobix-host --search   (the bundles in OFX_PLUGIN_PATH and /usr/OFX/Plugins)\n"
                  "Loads each bundle, lists its plug-ins and runs them through load, describe,\n"
-                 "describe in context and unload.\n");
+                 "describe in context, the instance actions and unload, printing what they describe.\n");
     return 2;
 }
 
@@ -30,8 +31,8 @@ void printMessages(testhost::TestHost& host) {
 }
 
 bool runAction(testhost::TestHost& host, const OfxPlugin& plugin, const char* action, testhost::Effect& effect,
-               testhost::PropertySet* in = nullptr) {
-    const OfxStatus status = testhost::callAction(plugin, action, effect, in);
+               testhost::PropertySet* in = nullptr, testhost::PropertySet* out = nullptr) {
+    const OfxStatus status = testhost::callAction(plugin, action, effect, in, out);
     std::printf("  %-40s %s\n", action, testhost::statusName(status).c_str());
     printMessages(host);
     return status == kOfxStatOK || status == kOfxStatReplyDefault;
@@ -52,11 +53,24 @@ bool drive(const std::string& path) {
         testhost::Effect& descriptor = host.createEffect();
         // A plug-in that will not load has failed; the other answers are reported.
         ok &= runAction(host, plugin, kOfxActionLoad, descriptor);
-        runAction(host, plugin, kOfxActionDescribe, descriptor);
+        if (runAction(host, plugin, kOfxActionDescribe, descriptor)) cli::printPlugin(descriptor.properties());
         testhost::PropertySet in;
         in.setString(kOfxImageEffectPropContext, kOfxImageEffectContextFilter);
+        // Described and then used as the instance, as its clips and parameters are the host's.
         testhost::Effect& filter = host.createEffect(kOfxImageEffectContextFilter);
-        runAction(host, plugin, kOfxImageEffectActionDescribeInContext, filter, &in);
+        if (runAction(host, plugin, kOfxImageEffectActionDescribeInContext, filter, &in))
+            cli::printClipsAndParameters(filter);
+        if (testhost::Clip* source = filter.clip("Source")) {
+            source->properties().setString(kOfxImageClipPropUnmappedComponents, kOfxImageComponentRGBA);
+            source->properties().setString(kOfxImageClipPropUnmappedPixelDepth, kOfxBitDepthByte);
+            source->properties().setDoubles(kOfxImageEffectPropFrameRange, {0, 11});
+        }
+        runAction(host, plugin, kOfxActionCreateInstance, filter);
+        testhost::PropertySet out;
+        runAction(host, plugin, kOfxImageEffectActionGetClipPreferences, filter, nullptr, &out);
+        for (const std::string& name : out.names())
+            std::printf("    %-40s %s\n", name.c_str(), out.getString(name).c_str());
+        runAction(host, plugin, kOfxActionDestroyInstance, filter);
         runAction(host, plugin, kOfxActionUnload, descriptor);
     }
     return ok;
