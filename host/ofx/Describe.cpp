@@ -137,9 +137,7 @@ OfxStatus Host::describeInContext() {
     using namespace Param;
     PropertySetter setter(propertySuite);
 
-    char* context = nullptr;
-    const bool general = propertySuite->propGetString(inArgs, kOfxImageEffectPropContext, 0, &context) == kOfxStatOK &&
-                         context && std::string(context) == kOfxImageEffectContextGeneral;
+    const bool general = namesGeneralContext(inArgs);
     const bool temporal = wantsTemporalClipAccess();
 
     setter.handle = nullptr;

@@ -175,6 +175,8 @@ private:
     const void* fetchSuite(const char* name, int version) const;
     // A string of the host's own property set; false when the read fails.
     bool hostString(const char* name, std::string* value) const;
+    // The set's "OfxImageEffectPropContext" names the general context; unreadable is the filter context.
+    bool namesGeneralContext(OfxPropertySetHandle properties) const;
     void postDispatchMessage(const char* type, const char* text) const;
 };
 

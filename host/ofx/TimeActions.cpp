@@ -19,6 +19,10 @@ bool Host::generalContext() const {
     OfxPropertySetHandle properties = nullptr;
     const OfxStatus status = imageEffectSuite->getPropertySet(effect, &properties);
     if (status != kOfxStatOK) throw Error(status);
+    return namesGeneralContext(properties);
+}
+
+bool Host::namesGeneralContext(OfxPropertySetHandle properties) const {
     char* context = nullptr;
     return propertySuite->propGetString(properties, kOfxImageEffectPropContext, 0, &context) == kOfxStatOK &&
            context && std::string(context) == kOfxImageEffectContextGeneral;

@@ -7,6 +7,7 @@
 
 #include "host/ofx/EntryPoints.h"
 #include "host/param/Parameters.h"
+#include "support/HostScript.h"
 #include "support/SampleRecords.h"
 #include "support/StubEffect.h"
 
@@ -44,41 +45,41 @@ public:
     static constexpr const ZQ::Host::OFX::ParamDescriptor* paramDescriptorTable = support::kSampleDescriptors;
 
     void describeParameters(Params& params) override {
-        const std::string set = hostString("StrobixTest.Records");
+        const std::string set = script().string("StrobixTest.Records");
         if (set == "none") return;
         if (set == "throw") throw std::runtime_error("no records today");
         params.records = set == "doubles" ? doubleTypeRecords() : support::representativeRecords();
     }
 
     bool shouldDescribeParam(const ParamRecord& record) override {
-        for (const std::string& hidden : hostStrings("StrobixTest.Hidden"))
+        for (const std::string& hidden : script().strings("StrobixTest.Hidden"))
             if (hidden == record.name) return false;
         return true;
     }
 
     const char* pluginVersionLabel() override {
-        label_ = hostString("StrobixTest.VersionLabel");
+        label_ = script().string("StrobixTest.VersionLabel");
         return label_.empty() ? nullptr : label_.c_str();
     }
     void pluginVersion(int32_t version[4]) override {
-        const std::vector<int> v = hostInts("StrobixTest.Version");
+        const std::vector<int> v = script().ints("StrobixTest.Version");
         for (size_t i = 0; i < v.size() && i < 4; ++i) version[i] = v[i];
     }
-    bool supportsDeepColour() override { return hostInt("StrobixTest.DeepColour", 1) != 0; }
-    bool wantsTemporalClipAccess() override { return hostInt("StrobixTest.Temporal", 0) != 0; }
-    bool supportsAlphaComponents() override { return hostInt("StrobixTest.Alpha", 0) != 0; }
+    bool supportsDeepColour() override { return script().integer("StrobixTest.DeepColour", 1) != 0; }
+    bool wantsTemporalClipAccess() override { return script().integer("StrobixTest.Temporal", 0) != 0; }
+    bool supportsAlphaComponents() override { return script().integer("StrobixTest.Alpha", 0) != 0; }
     bool clipSupportsAlpha(int clip) override {
-        for (int n : hostInts("StrobixTest.ClipAlpha"))
+        for (int n : script().ints("StrobixTest.ClipAlpha"))
             if (n == clip) return true;
         return false;
     }
-    bool wantsOpenGLSuite() override { return hostInt("StrobixTest.OpenGL", 0) != 0; }
-    bool supportsOpenGLRender() override { return hostInt("StrobixTest.OpenGL", 0) != 0; }
+    bool wantsOpenGLSuite() override { return script().integer("StrobixTest.OpenGL", 0) != 0; }
+    bool supportsOpenGLRender() override { return script().integer("StrobixTest.OpenGL", 0) != 0; }
 
     void toFrameRequests(Params*, const std::vector<ZQ::Host::OFX::RegionRequest>&,
                          std::vector<ZQ::Host::OFX::FrameRequest>& frames) override {
-        const std::vector<int> clips = hostInts("StrobixTest.FrameClips");
-        const std::vector<double> offsets = hostDoubles("StrobixTest.FrameOffsets");
+        const std::vector<int> clips = script().ints("StrobixTest.FrameClips");
+        const std::vector<double> offsets = script().doubles("StrobixTest.FrameOffsets");
         for (size_t i = 0; i < clips.size() && i < offsets.size(); ++i) {
             ZQ::Host::OFX::FrameRequest frame;
             frame.clip = clips[i];
@@ -87,43 +88,10 @@ public:
         }
     }
 
-    void paramChanged(Params*, int recordIndex) override {
-        int count = 0;
-        propertySuite->propGetDimension(ofxHost->host, "StrobixTest.Changed", &count);
-        propertySuite->propSetInt(ofxHost->host, "StrobixTest.Changed", count, recordIndex);
-    }
+    void paramChanged(Params*, int recordIndex) override { script().append("StrobixTest.Changed", recordIndex); }
 
 private:
-    int dimension(const char* name) {
-        int count = 0;
-        return propertySuite->propGetDimension(ofxHost->host, name, &count) == kOfxStatOK ? count : 0;
-    }
-    std::string hostString(const char* name, int index = 0) {
-        char* value = nullptr;
-        if (propertySuite->propGetString(ofxHost->host, name, index, &value) != kOfxStatOK || !value) return "";
-        return value;
-    }
-    std::vector<std::string> hostStrings(const char* name) {
-        std::vector<std::string> values;
-        for (int i = 0, n = dimension(name); i < n; ++i) values.push_back(hostString(name, i));
-        return values;
-    }
-    int hostInt(const char* name, int fallback) {
-        int value = 0;
-        return propertySuite->propGetInt(ofxHost->host, name, 0, &value) == kOfxStatOK ? value : fallback;
-    }
-    std::vector<int> hostInts(const char* name) {
-        std::vector<int> values(dimension(name));
-        for (size_t i = 0; i < values.size(); ++i)
-            propertySuite->propGetInt(ofxHost->host, name, static_cast<int>(i), &values[i]);
-        return values;
-    }
-    std::vector<double> hostDoubles(const char* name) {
-        std::vector<double> values(dimension(name));
-        for (size_t i = 0; i < values.size(); ++i)
-            propertySuite->propGetDouble(ofxHost->host, name, static_cast<int>(i), &values[i]);
-        return values;
-    }
+    support::HostScript script() const { return {propertySuite, ofxHost->host}; }
 
     std::string label_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/ofx/EntryPoints.h"
+#include "support/HostScript.h"
 #include "support/StubEffect.h"
 
 namespace {
@@ -43,18 +44,11 @@ public:
 #undef PROBE
 
 private:
-    std::string hostProperty(const char* name) {
-        char* value = nullptr;
-        if (propertySuite->propGetString(ofxHost->host, name, 0, &value) != kOfxStatOK || !value) return "";
-        return value;
-    }
-
     OfxStatus probe(const char* operation) {
-        int count = 0;
-        propertySuite->propGetDimension(ofxHost->host, "StrobixTest.Ran", &count);
-        propertySuite->propSetString(ofxHost->host, "StrobixTest.Ran", count, operation);
+        const support::HostScript script{propertySuite, ofxHost->host};
+        script.append("StrobixTest.Ran", operation);
 
-        const std::string what = hostProperty("StrobixTest.Do");
+        const std::string what = script.string("StrobixTest.Do");
         const std::string arg = what.substr(what.find(':') == std::string::npos ? what.size() : what.find(':') + 1);
         if (what.rfind("progress", 0) == 0 && progressSuite) {
             progressSuite->progressStart(effect, "Probe");
