@@ -1,5 +1,7 @@
 #include "effect/QuirkPlugin.h"
 
+#include "host/Exception.h"
+
 using ZQ::Host::OFX::MessageFlagInformation;
 using ZQ::Host::OFX::MessageFlagOk;
 using ZQ::Host::OFX::MessageReply;
@@ -14,8 +16,12 @@ void QuirkPluginOFX::showAbout() {
 
 void QuirkPluginOFX::describeParameters(Params&) {}
 
+// The flash has no filter graph yet: refusing the frame beats answering
+// success over pixels nobody wrote.
 void QuirkPluginOFX::render(Params*, ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer*,
-                            ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer**, ZQ::Host::OFX::LayerSet*) {}
+                            ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer**, ZQ::Host::OFX::LayerSet*) {
+    throw ZQ::Host::OFX::Error(kOfxStatErrUnsupported);
+}
 
 const char* QuirkPluginOFX::pluginLabel() { return "Strobix"; }
 const char* QuirkPluginOFX::pluginDescription() { return "Random flashes"; }

@@ -1,5 +1,5 @@
 // The flash effect. Its parameters, timing and filter graph arrive with the
-// effect itself; for now it names itself and renders nothing.
+// effect itself; for now it names itself and refuses to render.
 #pragma once
 
 #include <string>

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the optimised build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the threaded
+# tests under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup-packages.sh"
 jobs=$(nproc)
 
-run() {  # run BUILD_DIR [cmake options...]
+run() {  # run BUILD_DIR [cmake options...]; $only limits the tests by name
   local dir=$1; shift
   cmake -S "$root" -B "$dir" "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" ${only:+-R "$only"}
 }
 
 run "$root/build" -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROBIX_SANITIZE=address,undefined
+only='Thread|Progress|Render|Layer|Stop' TSAN_OPTIONS=halt_on_error=1 \
+  run "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROBIX_SANITIZE=thread
 echo "All tests passed."

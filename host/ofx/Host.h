@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,37 @@ public:
     bool canUseHostMessages() const;
     // Through the host's message suite; the title is not sent. 0 without a suite.
     MessageReply showHostMessage(const char* text, const char* title, MessageFlags flags) const;
+    // An image fetch gives a texture: the OpenGL suite is there and forced or
+    // enabled for this action.
+    bool wantsTexture(bool forceCpu, bool forceGl) const;
+    // A failing clip region-of-definition query that a stand-in may replace:
+    // status 5 anywhere, any status on hosts known to fail it.
+    bool toleratesRegionFailure(OfxStatus status) const;
+
+    // --- long work inside one action ---
+    // threadTag is 0 inline and on the host's calling thread, non-zero on spawned ones.
+    using ThreadJob = void (*)(uint32_t index, uint32_t count, int64_t threadTag, void* argument);
+    // Runs job once on each of the host's threads, or once inline; 0 asks
+    // threadCount, then the host. A worker's Error, or a worker running out of
+    // memory or failing otherwise, is rethrown here after all have returned;
+    // a stopped worker ends quietly.
+    void runThreaded(ThreadJob job, void* argument, int64_t requestedCount);
+    // Throws ZQ::Interrupted when the host asked to stop.
+    void checkAbort(int64_t threadTag);
+    // Folds done/total into the progress stages and tells the host; throws
+    // ZQ::Interrupted when it asks to stop.
+    void reportProgress(int64_t threadTag, uint64_t done, uint64_t total);
+
+    // What runThreaded hands the host's threads.
+    struct ThreadContext {
+        ThreadJob job;
+        void* argument;
+        Host* host;
+        std::atomic<int32_t> status{0};        // a worker's Error; the last one wins
+        std::atomic<bool> failed{false};       // set by the first worker that failed otherwise
+        std::exception_ptr failure;            // written only by that worker
+    };
+    static void threadTrampoline(unsigned int index, unsigned int count, void* context);
 
     // --- virtual operations, in slot order ---
     virtual void showAbout();
@@ -178,6 +210,7 @@ private:
     // The set's "OfxImageEffectPropContext" names the general context; unreadable is the filter context.
     bool namesGeneralContext(OfxPropertySetHandle properties) const;
     void postDispatchMessage(const char* type, const char* text) const;
+    OfxStatus clearOutputWindow(double time, const Rect& window);
 };
 
 }  // namespace ZQ::Host::OFX

@@ -107,9 +107,15 @@ struct OfxProgressSuiteV1 {
     OfxStatus (*progressEnd)(void* effectInstance);
 };
 
-// Fetched and kept, never called: their members stay opaque.
+// Fetched and kept, never called: its members stay opaque.
 struct OfxInteractSuiteV1;
-struct OfxImageEffectOpenGLRenderSuiteV1;
+
+struct OfxImageEffectOpenGLRenderSuiteV1 {
+    OfxStatus (*clipLoadTexture)(OfxImageClipHandle clip, OfxTime time, const char* format,
+                                 const OfxRectD* region, OfxPropertySetHandle* textureHandle);
+    OfxStatus (*clipFreeTexture)(OfxPropertySetHandle textureHandle);
+    OfxStatus (*flushResources)();
+};
 
 }  // extern "C"
 
@@ -121,5 +127,6 @@ static_assert(sizeof(OfxMultiThreadSuiteV1) == 72, "multithread suite layout");
 static_assert(sizeof(OfxMessageSuiteV1) == 8, "message suite v1 layout");
 static_assert(sizeof(OfxMessageSuiteV2) == 24, "message suite v2 layout");
 static_assert(sizeof(OfxProgressSuiteV1) == 24, "progress suite layout");
+static_assert(sizeof(OfxImageEffectOpenGLRenderSuiteV1) == 24, "OpenGL render suite layout");
 static_assert(offsetof(OfxMessageSuiteV2, message) == offsetof(OfxMessageSuiteV1, message),
               "both message suites begin with the same function");

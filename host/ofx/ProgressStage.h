@@ -13,4 +13,8 @@ struct ProgressStage {
     bool locked = false; // fixed by an outer caller
 };
 
+// Makes done/total a fraction of the innermost counting stage's step, and
+// that of the next one's, in thousandths of each stage's unit.
+void foldProgressStages(const ProgressStage stages[4], uint64_t& done, uint64_t& total);
+
 }  // namespace ZQ::Host::OFX

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "host/Exception.h"
+#include "host/ofx/ActionArgs.h"
 #include "host/ofx/ClipRecords.h"
 #include "host/ofx/Host.h"
 #include "host/ofx/OfxNames.h"
 #include "host/ofx/Parameters.h"
 #include "host/ofx/PropertySetter.h"
-#include "host/ofx/Regions.h"
 
 namespace ZQ::Host::OFX {
 
@@ -69,10 +69,7 @@ OfxStatus Host::getFramesNeeded() {
     OfxImageClipHandle clip = nullptr;
     OfxStatus status = imageEffectSuite->clipGetHandle(effect, "Source", &clip, nullptr);
     if (status != kOfxStatOK) return status;
-    OfxRectD region{0.0, 0.0, 0.0, 0.0};
-    status = imageEffectSuite->clipGetRegionOfDefinition(clip, time, &region);
-    if (status != kOfxStatOK) return status;
-    const Rect sourceRod = toRect(region);
+    const Rect sourceRod = clipRegion(*this, clip, time);
 
     std::vector<RegionRequest> requests;
     inputRegionOfInterest(params.get(), &sourceRod, &sourceRod, &requests);

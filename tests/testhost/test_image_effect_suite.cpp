@@ -30,7 +30,7 @@ TEST_F(ImageEffectSuite, DefinesAndFindsClipsByName) {
     OfxPropertySetHandle viaClip = nullptr;
     ASSERT_EQ(fx.clipGetPropertySet(clip, &viaClip), kOfxStatOK);
     EXPECT_EQ(viaClip, props);
-    EXPECT_EQ(fx.clipGetHandle(h, "Output", &clip, nullptr), kOfxStatErrUnknown);
+    EXPECT_EQ(fx.clipGetHandle(h, "Output", &clip, nullptr), kOfxStatFailed);
 
     OfxPropertySetHandle effectProps = nullptr;
     ASSERT_EQ(fx.getPropertySet(h, &effectProps), kOfxStatOK);

@@ -1,5 +1,8 @@
 #include "tools/testhost/Effect.h"
 
+#include <cmath>
+#include <stdexcept>
+
 #include "host/ofx/OfxNames.h"
 #include "tools/testhost/Registry.h"
 
@@ -28,6 +31,40 @@ Clip::~Clip() { liveClips().remove(this); }
 
 Clip* Clip::fromHandle(OfxImageClipHandle h) {
     return h && liveClips().contains(h) ? reinterpret_cast<Clip*>(h) : nullptr;
+}
+
+Frame& Clip::setFrame(OfxRectI bounds, ImageFormat format, FrameLayout layout) {
+    auto frame = std::make_shared<Frame>(bounds, std::move(format), layout);
+    std::lock_guard<std::mutex> lock(framesMutex_);
+    allTimes_ = frame;
+    return *frame;
+}
+
+Frame& Clip::setFrameAt(double time, OfxRectI bounds, ImageFormat format, FrameLayout layout) {
+    if (std::isnan(time)) throw std::invalid_argument("a frame's time must be a number");
+    auto frame = std::make_shared<Frame>(bounds, std::move(format), layout);
+    std::lock_guard<std::mutex> lock(framesMutex_);
+    frames_[time] = frame;
+    return *frame;
+}
+
+Frame* Clip::frame(double time) { return sharedFrame(time).get(); }
+
+std::shared_ptr<Frame> Clip::sharedFrame(double time) {
+    std::lock_guard<std::mutex> lock(framesMutex_);
+    if (std::isnan(time)) return allTimes_;  // NaN would match any key of the map
+    auto it = frames_.find(time);
+    return it != frames_.end() ? it->second : allTimes_;
+}
+
+void Clip::setCropToRegion(bool on) {
+    std::lock_guard<std::mutex> lock(framesMutex_);
+    crop_ = on;
+}
+
+bool Clip::cropsToRegion() const {
+    std::lock_guard<std::mutex> lock(framesMutex_);
+    return crop_;
 }
 
 Effect::Effect(const std::string& context) {

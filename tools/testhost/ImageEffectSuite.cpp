@@ -1,7 +1,7 @@
-// The image-effect suite over Effect, Clip and the host's image memory.
-// Images themselves come later: clipGetImage fails for now.
+// The image-effect suite over Effect, Clip, the clips' images and the host's image memory.
 #include "host/ofx/OfxNames.h"
 #include "host/ofx/OfxSuites.h"
+#include "tools/testhost/ClipImages.h"
 #include "tools/testhost/Effect.h"
 #include "tools/testhost/Suites.h"
 
@@ -46,7 +46,7 @@ OfxStatus clipGetHandle(OfxImageEffectHandle h, const char* name, OfxImageClipHa
     if (!effect) return kOfxStatErrBadHandle;
     if (!clip) return kOfxStatErrValue;
     Clip* found = name ? effect->clip(name) : nullptr;
-    if (!found) return kOfxStatErrUnknown;
+    if (!found) return kOfxStatFailed;  // as hosts answer a clip they do not have
     *clip = found->handle();
     if (properties) *properties = found->properties().handle();
     return kOfxStatOK;
@@ -62,16 +62,17 @@ OfxStatus clipGetPropertySet(OfxImageClipHandle h, OfxPropertySetHandle* out) {
     return kOfxStatOK;
 }
 
-OfxStatus clipGetImage(OfxImageClipHandle h, OfxTime, const OfxRectD*, OfxPropertySetHandle*) {
+OfxStatus clipGetImage(OfxImageClipHandle h, OfxTime time, const OfxRectD* region,
+                       OfxPropertySetHandle* image) {
     OfxStatus status = kOfxStatOK;
     if (intercepted("clipGetImage", nullptr, &status)) return status;
-    return Clip::fromHandle(h) ? kOfxStatFailed : kOfxStatErrBadHandle;
+    return getClipImage(h, time, region, image);
 }
 
-OfxStatus clipReleaseImage(OfxPropertySetHandle) {
+OfxStatus clipReleaseImage(OfxPropertySetHandle image) {
     OfxStatus status = kOfxStatOK;
     if (intercepted("clipReleaseImage", nullptr, &status)) return status;
-    return kOfxStatErrBadHandle;  // no image was ever handed out
+    return releaseClipImage(image, false);
 }
 
 OfxStatus clipGetRegionOfDefinition(OfxImageClipHandle h, OfxTime, OfxRectD* bounds) {

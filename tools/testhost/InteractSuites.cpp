@@ -1,6 +1,9 @@
-// The interact and OpenGL render suites: present when offered, never working.
-// Our OFX declarations keep both opaque, so their tables are laid out here.
+// The interact and OpenGL render suites. Interacts never work; the OpenGL
+// suite hands out clips' textures as property sets without pixels. Both
+// tables are laid out here, so the test host does not follow the plug-in's
+// declarations.
 #include "host/ofx/OfxSuites.h"
+#include "tools/testhost/ClipImages.h"
 #include "tools/testhost/Suites.h"
 
 namespace testhost {
@@ -31,10 +34,18 @@ OfxStatus interactGetPropertySet(OfxInteractHandle, OfxPropertySetHandle*) {
     return unsupported("interactGetPropertySet");
 }
 
-OfxStatus clipLoadTexture(OfxImageClipHandle, OfxTime, const char*, const OfxRectD*, OfxPropertySetHandle*) {
-    return unsupported("clipLoadTexture");
+OfxStatus clipLoadTexture(OfxImageClipHandle clip, OfxTime time, const char* depth,
+                          const OfxRectD* region, OfxPropertySetHandle* texture) {
+    OfxStatus status = kOfxStatOK;
+    if (intercepted("clipLoadTexture", nullptr, &status)) return status;
+    return loadClipTexture(clip, time, depth, region, texture);
 }
-OfxStatus clipFreeTexture(OfxPropertySetHandle) { return unsupported("clipFreeTexture"); }
+
+OfxStatus clipFreeTexture(OfxPropertySetHandle texture) {
+    OfxStatus status = kOfxStatOK;
+    if (intercepted("clipFreeTexture", nullptr, &status)) return status;
+    return releaseClipImage(texture, true);
+}
 OfxStatus flushResources() { return unsupported("flushResources"); }
 
 const InteractSuiteTable kInteract = {interactSwapBuffers, interactRedraw, interactGetPropertySet};

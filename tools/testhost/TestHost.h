@@ -15,6 +15,7 @@
 #include "tools/testhost/BlockCache.h"
 #include "tools/testhost/Effect.h"
 #include "tools/testhost/Failures.h"
+#include "tools/testhost/ImageLog.h"
 #include "tools/testhost/ImageMemory.h"
 #include "tools/testhost/MessageLog.h"
 #include "tools/testhost/Mutexes.h"
@@ -55,6 +56,7 @@ public:
     Failures& failures() { return failures_; }
     BlockCache& memory() { return memory_; }
     ImageMemory& imageMemory() { return imageMemory_; }
+    ImageLog& images() { return images_; }  // clips' images and textures handed out
     void setFreshMemory(bool fresh);  // both memory and image memory
     Threading& threading() { return threading_; }
     Mutexes& mutexes() { return mutexes_; }
@@ -75,6 +77,7 @@ private:
     std::vector<SuiteFetch> fetches_;
     BlockCache memory_;
     ImageMemory imageMemory_;
+    ImageLog images_;
     MessageLog messages_;
     ProgressLog progress_;
     Mutexes mutexes_;

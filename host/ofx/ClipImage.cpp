@@ -1,0 +1,94 @@
+#include "host/ofx/ClipImage.h"
+
+#include <algorithm>
+
+#include "host/Exception.h"
+#include "host/ofx/Host.h"
+#include "host/ofx/OfxNames.h"
+#include "host/ofx/Regions.h"
+
+namespace ZQ::Host::OFX {
+
+bool Host::wantsTexture(bool forceCpu, bool forceGl) const {
+    if (forceCpu || !openGLRenderSuite) return false;
+    if (forceGl) return true;
+    int enabled = 0;
+    return propertySuite->propGetInt(inArgs, kOfxImageEffectPropOpenGLEnabled, 0, &enabled) == kOfxStatOK &&
+           enabled != 0;
+}
+
+bool Host::toleratesRegionFailure(OfxStatus status) const {
+    if (status == kOfxStatErrUnsupported) return true;
+    const HostKind kind = hostKind();
+    return kind == HostKindVegas || kind == HostKindNucoda;
+}
+
+void ClipImage::fetch(OfxImageClipHandle clipHandle, bool forceCpu, bool forceGl, const Image::Rect* region,
+                      bool clipToRegion, double fetchTime) {
+    release();  // a record fetched again must not leak or mislabel what it held
+    isTexture = false;
+    clip = clipHandle;
+    time = fetchTime;
+    OfxRectD asked{0.0, 0.0, 0.0, 0.0};
+    const OfxRectD* sent = nullptr;
+
+    if (region) {
+        OfxRectD rod{double(region->x1), double(region->y1), double(region->x2), double(region->y2)};
+        const OfxStatus rodStatus = host->imageEffectSuite->clipGetRegionOfDefinition(clip, time, &rod);
+        if (rodStatus != kOfxStatOK) {
+            if (!host->toleratesRegionFailure(rodStatus)) {
+                status = rodStatus;
+                return;
+            }
+            rod = OfxRectD{double(region->x1), double(region->y1), double(region->x2), double(region->y2)};
+        }
+        status = kOfxStatOK;
+        const Image::Rect r = toRect(rod);
+        Image::Rect clipped;
+        clipped.x1 = std::max(region->x1, r.x1);
+        clipped.x2 = std::max(std::min(region->x2, r.x2), clipped.x1);
+        clipped.y1 = std::max(region->y1, r.y1);
+        clipped.y2 = std::max(std::min(region->y2, r.y2), clipped.y1);
+        if (clipped.x1 >= clipped.x2 || clipped.y1 >= clipped.y2) {
+            status = kOfxStatFailed;
+            return;
+        }
+        if (clipToRegion) {
+            asked = OfxRectD{double(clipped.x1), double(clipped.y1), double(clipped.x2), double(clipped.y2)};
+            sent = &asked;
+        }
+    }
+
+    if (host->wantsTexture(forceCpu, forceGl)) {
+        isTexture = true;
+        status = host->openGLRenderSuite->clipLoadTexture(clip, time, nullptr, sent, &image);
+        if (status != kOfxStatOK) image = nullptr;
+        return;
+    }
+
+    status = host->imageEffectSuite->clipGetImage(clip, time, sent, &image);
+    if (status != kOfxStatOK) {
+        image = nullptr;
+        return;
+    }
+    void* data = nullptr;
+    const OfxStatus read = host->propertySuite->propGetPointer(image, kOfxImagePropData, 0, &data);
+    if (read != kOfxStatOK) throw Error(read);  // the owner still releases the image
+    if (!data) {
+        host->imageEffectSuite->clipReleaseImage(image);
+        image = nullptr;
+        status = kOfxStatOK;
+    }
+}
+
+void ClipImage::release() noexcept {
+    if (!image) return;
+    if (isTexture && host->openGLRenderSuite)
+        host->openGLRenderSuite->clipFreeTexture(image);
+    else
+        host->imageEffectSuite->clipReleaseImage(image);
+    image = nullptr;
+    status = kOfxStatOK;
+}
+
+}  // namespace ZQ::Host::OFX
