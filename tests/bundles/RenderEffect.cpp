@@ -118,9 +118,9 @@ public:
             note("StrobixTest.Seen.InputBounds", inputs[i]->bounds);
             script().append("StrobixTest.Seen.InputHasPixels", inputs[i]->data ? 1 : 0);
         }
+        // Host memory held across the bands, so a stop or failure must give it back.
+        ImageLayer scratch(this);
         if (script().integer("StrobixTest.Scratch", 0)) {
-            // Host memory taken and given back inside the render.
-            ImageLayer scratch(this);
             scratch.allocateLike(*output, output->bounds);
             scratch.copyOverlap(*output);
         }

@@ -298,6 +298,7 @@ TEST_F(RenderTest, EveryExitAnswersItsStatusAndReleasesEverything) {
 TEST_F(RenderTest, StopKeepsTheRowsWrittenSoFar) {
     images();
     script().setInt("StrobixTest.Threads", 1);
+    script().setInt("StrobixTest.Scratch", 1);  // host memory held while it stops
     b.host.progress().setReplyNoFrom(5);  // the effect reports once a row
     ASSERT_EQ(render(), kOfxStatOK);
     EXPECT_FALSE(rendered());
@@ -333,6 +334,7 @@ TEST_F(RenderTest, AWorkerFailureFailsTheRender) {
         images();
         script().setString("StrobixTest.Fail", c.kind);
         script().setInt("StrobixTest.Threads", 4);
+        script().setInt("StrobixTest.Scratch", 1);
         EXPECT_EQ(render(), c.status);
         EXPECT_EQ(lastMessage(), c.message);
         expectCleanHost();
