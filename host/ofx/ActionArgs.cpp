@@ -33,7 +33,7 @@ Image::Rect clipRegionOr(const Host& host, OfxImageClipHandle clip, double time,
     OfxRectD rod{0.0, 0.0, 0.0, 0.0};
     const OfxStatus status = host.imageEffectSuite->clipGetRegionOfDefinition(clip, time, &rod);
     if (status == kOfxStatOK) return toRect(rod);
-    if (host.toleratesRegionFailure(status)) return toRect(toRectD(standIn));
+    if (host.toleratesRegionFailure(status)) return standIn;
     throw Error(status);
 }
 

@@ -1,27 +1,11 @@
 #include "host/ofx/ClipImage.h"
 
-#include <algorithm>
-
 #include "host/Exception.h"
 #include "host/ofx/Host.h"
 #include "host/ofx/OfxNames.h"
 #include "host/ofx/Regions.h"
 
 namespace ZQ::Host::OFX {
-
-bool Host::wantsTexture(bool forceCpu, bool forceGl) const {
-    if (forceCpu || !openGLRenderSuite) return false;
-    if (forceGl) return true;
-    int enabled = 0;
-    return propertySuite->propGetInt(inArgs, kOfxImageEffectPropOpenGLEnabled, 0, &enabled) == kOfxStatOK &&
-           enabled != 0;
-}
-
-bool Host::toleratesRegionFailure(OfxStatus status) const {
-    if (status == kOfxStatErrUnsupported) return true;
-    const HostKind kind = hostKind();
-    return kind == HostKindVegas || kind == HostKindNucoda;
-}
 
 void ClipImage::fetch(OfxImageClipHandle clipHandle, bool forceCpu, bool forceGl, const Image::Rect* region,
                       bool clipToRegion, double fetchTime) {
@@ -43,12 +27,7 @@ void ClipImage::fetch(OfxImageClipHandle clipHandle, bool forceCpu, bool forceGl
             rod = OfxRectD{double(region->x1), double(region->y1), double(region->x2), double(region->y2)};
         }
         status = kOfxStatOK;
-        const Image::Rect r = toRect(rod);
-        Image::Rect clipped;
-        clipped.x1 = std::max(region->x1, r.x1);
-        clipped.x2 = std::max(std::min(region->x2, r.x2), clipped.x1);
-        clipped.y1 = std::max(region->y1, r.y1);
-        clipped.y2 = std::max(std::min(region->y2, r.y2), clipped.y1);
+        const Image::Rect clipped = clippedIntersection(*region, toRect(rod));
         if (clipped.x1 >= clipped.x2 || clipped.y1 >= clipped.y2) {
             status = kOfxStatFailed;
             return;

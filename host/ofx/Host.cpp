@@ -96,6 +96,20 @@ double Host::currentTime() const {
     return time;
 }
 
+bool Host::wantsTexture(bool forceCpu, bool forceGl) const {
+    if (forceCpu || !openGLRenderSuite) return false;
+    if (forceGl) return true;
+    int enabled = 0;
+    return propertySuite->propGetInt(inArgs, kOfxImageEffectPropOpenGLEnabled, 0, &enabled) == kOfxStatOK &&
+           enabled != 0;
+}
+
+bool Host::toleratesRegionFailure(OfxStatus status) const {
+    if (status == kOfxStatErrUnsupported) return true;
+    const HostKind kind = hostKind();
+    return kind == HostKindVegas || kind == HostKindNucoda;
+}
+
 void Host::renderScale(float* x, float* y) const {
     double value = 1.0;
     *x = propertySuite->propGetDouble(inArgs, kOfxImageEffectPropRenderScale, 0, &value) == kOfxStatOK

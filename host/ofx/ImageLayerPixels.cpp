@@ -6,6 +6,7 @@
 #include <new>
 
 #include "host/ofx/ImageLayer.h"
+#include "host/ofx/Regions.h"
 
 namespace ZQ::Host::OFX {
 namespace {
@@ -15,14 +16,6 @@ using Rect = Image::Rect;
 int64_t span(int32_t low, int32_t high) { return high > low ? int64_t(high) - low : 0; }
 
 bool isEmpty(const Rect& r) { return r.x1 >= r.x2 || r.y1 >= r.y2; }
-
-// Clamped so that a miss has zero width or height, never an inverted rectangle.
-Rect intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-    r.x2 = std::max(r.x2, r.x1);
-    r.y2 = std::max(r.y2, r.y1);
-    return r;
-}
 
 int64_t pixelBytes(int32_t bitDepth, int32_t components) {
     return std::max<int64_t>(0, int64_t(bitDepth / 8) * components);
@@ -68,7 +61,7 @@ void ImageLayer::allocateLike(const ImageLayer& format, const Rect& rect) {
 }
 
 void ImageLayer::subView(const ImageLayer& other, const Rect& rect) {
-    const Rect view = intersect(rect, other.bounds);
+    const Rect view = clippedIntersection(rect, other.bounds);
     void* const start = other.textureIndex == 0 && other.data && !isEmpty(view)
                             ? pixelAddress(other, view.x1, view.y1)
                             : nullptr;
@@ -92,7 +85,7 @@ void ImageLayer::subView(const ImageLayer& other, const Rect& rect) {
 
 void ImageLayer::clearRect(const Rect& rect) {
     if (!hasCpuPixels(*this)) return;
-    const Rect area = intersect(rect, bounds);
+    const Rect area = clippedIntersection(rect, bounds);
     const int64_t length = pixelBytes(bitDepth, components) * span(area.x1, area.x2);
     if (length == 0) return;
     for (int32_t y = area.y1; y < area.y2; ++y) std::memset(pixelAddress(*this, area.x1, y), 0, size_t(length));
@@ -102,7 +95,7 @@ void ImageLayer::copyOverlap(const ImageLayer& other) {
     if (!hasCpuPixels(*this) || !hasCpuPixels(other)) return;
     // Rows of another format would not line up; copying them would scramble pixels.
     if (bitDepth != other.bitDepth || components != other.components) return;
-    const Rect area = intersect(bounds, other.bounds);
+    const Rect area = clippedIntersection(bounds, other.bounds);
     const int64_t length = pixelBytes(bitDepth, components) * span(area.x1, area.x2);
     if (length == 0) return;
     // The two may be views of the same pixels.

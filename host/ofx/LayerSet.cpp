@@ -29,6 +29,8 @@ void LayerSet::fetchInput(Host* host, Param::Parameters& params, uint64_t i) {
     delete layers[i];
     layers[i] = nullptr;
     image.release();
+    image = ClipImage{};
+    image.host = host;
     const double t = time + request.timeOffset;
 
     auto fetchWhenConnected = [&] {
@@ -45,15 +47,11 @@ void LayerSet::fetchInput(Host* host, Param::Parameters& params, uint64_t i) {
             if (status != kOfxStatOK) throw Error(status);
             cachedClipName = "Source";
         }
-        image = ClipImage{};
-        image.host = host;
         fetchWhenConnected();
     } else if (general) {
         const auto k = clipRecordIndex(params, static_cast<uint64_t>(request.clip));
         const std::string name = ofxParamName(host->paramDescriptors, params.records[k]);
         bool known = true;
-        image = ClipImage{};
-        image.host = host;
         if (cachedClipName != name) {
             const OfxStatus status =
                 host->imageEffectSuite->clipGetHandle(host->effect, name.c_str(), &clipHandle, &clipProperties);

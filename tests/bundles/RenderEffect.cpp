@@ -2,7 +2,6 @@
 // host's threads, wrapped in the real entry points. What it answers and does
 // is scripted through host properties named "StrobixTest.*", and it notes
 // what it received in "StrobixTest.Seen.*".
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 #include "host/ofx/EntryPoints.h"
 #include "host/ofx/ImageLayer.h"
 #include "host/ofx/LayerSet.h"
+#include "host/ofx/Regions.h"
 #include "host/param/Parameters.h"
 #include "support/HostScript.h"
 #include "support/SampleRecords.h"
@@ -24,13 +24,6 @@ using ZQ::Host::OFX::ImageLayer;
 using ZQ::Host::OFX::LayerSet;
 using ZQ::Host::OFX::RegionRequest;
 using Rect = ZQ::Image::Rect;
-
-Rect intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-    r.x2 = std::max(r.x2, r.x1);
-    r.y2 = std::max(r.y2, r.y1);
-    return r;
-}
 
 char* pixelAt(const ImageLayer& layer, int x, int y) {
     const int64_t pixel = layer.bitDepth / 8 * layer.components;
@@ -124,7 +117,7 @@ public:
             scratch.allocateLike(*output, output->bounds);
             scratch.copyOverlap(*output);
         }
-        CopyJob job{this, source, output, intersect(output->bounds, source->bounds),
+        CopyJob job{this, source, output, ZQ::Host::OFX::clippedIntersection(output->bounds, source->bounds),
                     script().string("StrobixTest.Fail"), script().integer("StrobixTest.CheckAbort", 0) != 0};
         if (script().integer("StrobixTest.NoSource", 0)) job.area = Rect{0, 0, 0, 0};
         runThreaded(&copyBand, &job, script().integer("StrobixTest.Threads", 0));
