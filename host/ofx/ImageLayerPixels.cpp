@@ -15,8 +15,6 @@ using Rect = Image::Rect;
 
 int64_t span(int32_t low, int32_t high) { return high > low ? int64_t(high) - low : 0; }
 
-bool isEmpty(const Rect& r) { return r.x1 >= r.x2 || r.y1 >= r.y2; }
-
 int64_t pixelBytes(int32_t bitDepth, int32_t components) {
     return std::max<int64_t>(0, int64_t(bitDepth / 8) * components);
 }

@@ -1,0 +1,167 @@
+#include "image/FilterBase.h"
+
+#include <cstring>
+
+#include "image/Evaluate.h"
+
+namespace ZQ::Image {
+
+bool hasContent(const ImageLayer* image) { return image && (image->textureIndex != 0 || image->data); }
+bool hasPixels(const ImageLayer* image) { return image && image->data; }
+
+template <class H>
+FilterBaseOf<H>::~FilterBaseOf() {
+    program.release();
+    deviceStagingSlot.release();
+    cachedResult.release();
+}
+
+template <class H>
+void FilterBaseOf<H>::connectInputs(std::initializer_list<FilterBaseOf*> nodes) {
+    size_t connected = 0;
+    try {
+        for (FilterBaseOf* node : nodes) {
+            inputs.push_back(node);
+            node->consumers.push_back(this);
+            ++connected;
+        }
+    } catch (...) {
+        // Unregister from the inputs this node had reached; the last one
+        // may hold the node in its inputs but not yet in the consumer list.
+        for (size_t i = 0; i < connected; ++i) inputs[i]->consumers.pop_back();
+        inputs.clear();
+        throw;
+    }
+}
+
+template <class H>
+std::string FilterBaseOf<H>::nameString() const {
+    return std::string(name());
+}
+
+template <class H>
+Rect FilterBaseOf<H>::regionOfDefinition() const {
+    return inputs.empty() ? unboundedRect() : inputs[0]->regionOfDefinition();
+}
+
+template <class H>
+Rect FilterBaseOf<H>::inputRegion(const Rect& rect, int64_t) const {
+    return rect;
+}
+
+template <class H>
+uint64_t FilterBaseOf<H>::progressWeight() const {
+    return 1;
+}
+
+template <class H>
+uint64_t FilterBaseOf<H>::totalProgressWeight() {
+    if (subtreeWeight != 0) return 0;
+    uint64_t total = progressWeight();
+    for (FilterBaseOf* input : inputs) total += input->totalProgressWeight();
+    subtreeWeight = total;
+    return total;
+}
+
+template <class H>
+int32_t FilterBaseOf<H>::fuseWithInput(FilterBaseOf*) {
+    return 0;
+}
+
+template <class H>
+bool FilterBaseOf<H>::sameKind(const FilterBaseOf& other) const {
+    return std::strcmp(name(), other.name()) == 0;
+}
+
+template <class H>
+bool FilterBaseOf<H>::isEquivalent(const FilterBaseOf& other) const {
+    return sameKind(other);
+}
+
+template <class H>
+int32_t FilterBaseOf<H>::bypassInput() const {
+    return -1;
+}
+
+template <class H>
+int64_t FilterBaseOf<H>::auxiliaryQuery() const {
+    return 0;
+}
+
+template <class H>
+std::string FilterBaseOf<H>::adjustText(int64_t, int64_t, int64_t, const std::string& text) const {
+    return text;
+}
+
+template <class H>
+bool FilterBaseOf<H>::wantsDeviceResultCopy(DeviceContext*) const {
+    return false;
+}
+
+template <class H>
+bool FilterBaseOf<H>::deviceCapable(DeviceContext* context) const {
+    return context && context->callbacks && context->enabled;
+}
+
+template <class H>
+int32_t FilterBaseOf<H>::canRenderOnDevice(DeviceContext* context) {
+    // Without a built program there is nothing to run on a device.
+    if (!deviceCapable(context) || !program || program->handle == 0) return 0;
+    return 0;
+}
+
+template <class H>
+void FilterBaseOf<H>::evaluate(H* host, ImageLayer* contextImage, ImageSlot* out, bool* writable, int32_t depth) {
+    evaluateOnCpu(*this, host, contextImage, out, writable, depth);
+}
+
+template <class H>
+void FilterBaseOf<H>::evaluateOnDevice(H* host, DeviceContext*, DeviceSession*, ImageLayer* contextImage,
+                                       ImageSlot* out, bool* writable, int32_t depth) {
+    evaluate(host, contextImage, out, writable, depth);
+}
+
+template <class H>
+bool FilterBaseOf<H>::canProcessInPlace(int64_t) const {
+    return false;
+}
+
+template <class H>
+ImageLayer* FilterBaseOf<H>::heldImage() const {
+    return nullptr;
+}
+
+template <class H>
+void FilterBaseOf<H>::renderCpu(H*, ImageLayer*, ImageLayer**) {}
+
+template <class H>
+KernelSource FilterBaseOf<H>::kernelSource(H*, DeviceContext*, const PixelFormat&) {
+    return KernelSource{};
+}
+
+template <class H>
+void FilterBaseOf<H>::prepareDevice(H*, DeviceContext*, const PixelFormat&) {}
+
+template <class H>
+void FilterBaseOf<H>::renderDevice(H*, DeviceImage*, const uint64_t*, uint64_t) {}
+
+template <class H>
+int64_t FilterBaseOf<H>::programParamCount(H*, DeviceImage*, const uint64_t*, uint64_t) {
+    return 0;
+}
+
+template <class H>
+void FilterBaseOf<H>::fillProgramParams(ProgramParam*) {}
+
+template <class H>
+void FilterBaseOf<H>::renderCustom(H*, DeviceContext*, DeviceSession*, ImageLayer*, ImageSlot*, const Rect&,
+                                   ImageSlot*) {}
+
+template <class H>
+uint64_t FilterBaseOf<H>::scratchBytes(DeviceContext*, const Rect&, const PixelFormat&) const {
+    return 0;
+}
+
+template class FilterBaseOf<Host::OFX::Host>;
+
+}  // namespace ZQ::Image

@@ -1,0 +1,41 @@
+// The leaf through which a host image enters a graph, delivered without a
+// copy; without an image it only reports a region, for graphs built to
+// answer region and identity questions.
+#pragma once
+
+#include "image/FilterBase.h"
+
+namespace ZQ::Image {
+
+class FilterLayer : public FilterBase {
+public:
+    FilterLayer() = default;
+    explicit FilterLayer(ImageLayer* image) : image(image) {}
+    explicit FilterLayer(const Rect& bounds) : bounds(bounds) {}
+
+    const char* name() const override;
+    Rect regionOfDefinition() const override;
+    Rect inputRegion(const Rect& rect, int64_t index) const override;
+    uint64_t progressWeight() const override;
+    int32_t canRenderOnDevice(DeviceContext* context) override;
+    ImageLayer* heldImage() const override;
+    void renderCpu(Host::OFX::Host* host, ImageLayer* output, ImageLayer** inputs) override;
+    void prepareDevice(Host::OFX::Host* host, DeviceContext* context, const PixelFormat& format) override;
+
+    ImageLayer* image = nullptr;  // not owned
+    Rect bounds;                  // reported without an image
+    DeviceContext* device = nullptr;
+};
+
+// An image of zeros; the effect's root on the frames it clears.
+class ClearFilter : public FilterBase {
+public:
+    const char* name() const override;
+    Rect regionOfDefinition() const override;
+    uint64_t progressWeight() const override;
+    int32_t canRenderOnDevice(DeviceContext* context) override;
+    bool canProcessInPlace(int64_t inputIndex) const override;
+    void renderCpu(Host::OFX::Host* host, ImageLayer* output, ImageLayer** inputs) override;
+};
+
+}  // namespace ZQ::Image
