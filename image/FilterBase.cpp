@@ -104,9 +104,8 @@ bool FilterBaseOf<H>::deviceCapable(DeviceContext* context) const {
 }
 
 template <class H>
-int32_t FilterBaseOf<H>::canRenderOnDevice(DeviceContext* context) {
-    // Without a built program there is nothing to run on a device.
-    if (!deviceCapable(context) || !program || program->handle == 0) return 0;
+int32_t FilterBaseOf<H>::canRenderOnDevice(DeviceContext*) {
+    // Only a device backend builds programs, and without one nothing runs on a device.
     return 0;
 }
 
