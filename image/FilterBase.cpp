@@ -1,5 +1,6 @@
 #include "image/FilterBase.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/Evaluate.h"
@@ -18,19 +19,14 @@ FilterBaseOf<H>::~FilterBaseOf() {
 
 template <class H>
 void FilterBaseOf<H>::connectInputs(std::initializer_list<FilterBaseOf*> nodes) {
-    size_t connected = 0;
-    try {
-        for (FilterBaseOf* node : nodes) {
-            inputs.push_back(node);
-            node->consumers.push_back(this);
-            ++connected;
-        }
-    } catch (...) {
-        // Unregister from the inputs this node had reached; the last one
-        // may hold the node in its inputs but not yet in the consumer list.
-        for (size_t i = 0; i < connected; ++i) inputs[i]->consumers.pop_back();
-        inputs.clear();
-        throw;
+    // Room for every edge first: running out of memory then leaves no input
+    // naming a node that is never finished.
+    inputs.reserve(inputs.size() + nodes.size());
+    for (FilterBaseOf* node : nodes)
+        node->consumers.reserve(node->consumers.size() + size_t(std::count(nodes.begin(), nodes.end(), node)));
+    for (FilterBaseOf* node : nodes) {
+        inputs.push_back(node);
+        node->consumers.push_back(this);
     }
 }
 

@@ -79,8 +79,8 @@ public:
     uint64_t subtreeWeight = 0;
 
 protected:
-    // Registers the inputs in order, each edge on both ends. On failure the
-    // edges made so far are taken back, so no input names a dead node.
+    // Registers the inputs in order, each edge on both ends; when memory runs
+    // out no edge has been made.
     void connectInputs(std::initializer_list<FilterBaseOf*> nodes);
 };
 
