@@ -7,6 +7,9 @@
 namespace ZQ::Image {
 namespace {
 
+bool hasContent(const ImageLayer* image) { return image && (image->textureIndex != 0 || image->data); }
+bool hasPixels(const ImageLayer* image) { return image && image->data; }
+
 ImageLayer* ensureCpuImage(Host::OFX::Host* host, ImageSlot* slot) {
     if (!slot->cpu) slot->cpu = ImageHandle::owning(new ImageLayer(host));
     return slot->cpu.get();

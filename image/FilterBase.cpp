@@ -7,9 +7,6 @@
 
 namespace ZQ::Image {
 
-bool hasContent(const ImageLayer* image) { return image && (image->textureIndex != 0 || image->data); }
-bool hasPixels(const ImageLayer* image) { return image && image->data; }
-
 template <class H>
 FilterBaseOf<H>::~FilterBaseOf() {
     program.release();

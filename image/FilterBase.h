@@ -87,8 +87,4 @@ protected:
 extern template class FilterBaseOf<Host::OFX::Host>;
 using FilterBase = FilterBaseOf<Host::OFX::Host>;
 
-// Whether an image has pixels or a texture, and whether it has pixels.
-bool hasContent(const ImageLayer* image);
-bool hasPixels(const ImageLayer* image);
-
 }  // namespace ZQ::Image

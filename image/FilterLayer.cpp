@@ -22,18 +22,4 @@ void FilterLayer::renderCpu(Host::OFX::Host*, ImageLayer* output, ImageLayer**) 
 
 void FilterLayer::prepareDevice(Host::OFX::Host*, DeviceContext* context, const PixelFormat&) { device = context; }
 
-const char* ClearFilter::name() const { return "clear"; }
-
-Rect ClearFilter::regionOfDefinition() const { return unboundedRect(); }
-
-uint64_t ClearFilter::progressWeight() const { return 0; }
-
-int32_t ClearFilter::canRenderOnDevice(DeviceContext* context) { return deviceCapable(context) ? 1 : 0; }
-
-bool ClearFilter::canProcessInPlace(int64_t) const { return true; }
-
-void ClearFilter::renderCpu(Host::OFX::Host*, ImageLayer* output, ImageLayer**) {
-    output->clearRect(output->bounds);
-}
-
 }  // namespace ZQ::Image

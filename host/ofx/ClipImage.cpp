@@ -28,7 +28,7 @@ void ClipImage::fetch(OfxImageClipHandle clipHandle, bool forceCpu, bool forceGl
         }
         status = kOfxStatOK;
         const Image::Rect clipped = clippedIntersection(*region, toRect(rod));
-        if (clipped.x1 >= clipped.x2 || clipped.y1 >= clipped.y2) {
+        if (isEmpty(clipped)) {
             status = kOfxStatFailed;
             return;
         }

@@ -44,7 +44,7 @@ ImageLayer::ImageLayer(Host* host, const ClipImage* clipImage, bool forceCpu, bo
         memory.allocate(1);
         data = memory.data;
         Rect& rod = regionOfDefinition;
-        if (rod.x1 >= rod.x2 || rod.y1 >= rod.y2) {
+        if (isEmpty(rod)) {
             rod.x2 = plusOne(rod.x1);
             rod.y2 = plusOne(rod.y1);
         }

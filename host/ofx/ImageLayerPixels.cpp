@@ -13,8 +13,6 @@ namespace {
 
 using Rect = Image::Rect;
 
-int64_t span(int32_t low, int32_t high) { return high > low ? int64_t(high) - low : 0; }
-
 int64_t pixelBytes(int32_t bitDepth, int32_t components) {
     return std::max<int64_t>(0, int64_t(bitDepth / 8) * components);
 }
@@ -46,15 +44,15 @@ void ImageLayer::allocateLike(const ImageLayer& format, const Rect& rect) {
     hasAlpha = alpha;
 
     const int64_t pixel = pixelBytes(bitDepth, components);
-    const int64_t width = span(area.x1, area.x2);
+    const int64_t columns = width(area);
     rowBytes = 0;
-    if (pixel != 0 && width > INT32_MAX / pixel) throw std::bad_alloc();
-    int64_t row = pixel * width;
+    if (pixel != 0 && columns > INT32_MAX / pixel) throw std::bad_alloc();
+    int64_t row = pixel * columns;
     if (alignRows) row = (row + 31) & ~int64_t(31);
     if (row > INT32_MAX) throw std::bad_alloc();
     rowBytes = static_cast<int32_t>(row);
 
-    memory.allocate(uint64_t(row) * uint64_t(span(area.y1, area.y2)));
+    memory.allocate(uint64_t(row) * uint64_t(height(area)));
     data = memory.data;
 }
 
@@ -84,7 +82,7 @@ void ImageLayer::subView(const ImageLayer& other, const Rect& rect) {
 void ImageLayer::clearRect(const Rect& rect) {
     if (!hasCpuPixels(*this)) return;
     const Rect area = clippedIntersection(rect, bounds);
-    const int64_t length = pixelBytes(bitDepth, components) * span(area.x1, area.x2);
+    const int64_t length = pixelBytes(bitDepth, components) * width(area);
     if (length == 0) return;
     for (int32_t y = area.y1; y < area.y2; ++y) std::memset(pixelAddress(*this, area.x1, y), 0, size_t(length));
 }
@@ -94,7 +92,7 @@ void ImageLayer::copyOverlap(const ImageLayer& other) {
     // Rows of another format would not line up; copying them would scramble pixels.
     if (bitDepth != other.bitDepth || components != other.components) return;
     const Rect area = clippedIntersection(bounds, other.bounds);
-    const int64_t length = pixelBytes(bitDepth, components) * span(area.x1, area.x2);
+    const int64_t length = pixelBytes(bitDepth, components) * width(area);
     if (length == 0) return;
     // The two may be views of the same pixels.
     for (int32_t y = area.y1; y < area.y2; ++y)

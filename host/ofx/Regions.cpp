@@ -43,7 +43,7 @@ Image::Rect clippedIntersection(const Image::Rect& a, const Image::Rect& b) {
 
 Image::Rect regionOfInterestWithin(const Image::Rect& asked, const Image::Rect& rod) {
     const Image::Rect r = clippedIntersection(asked, rod);
-    if (r.x1 < r.x2 && r.y1 < r.y2) return r;
+    if (!isEmpty(r)) return r;
     // One pixel, kept inside int32 at the top edge.
     Image::Rect pixel;
     pixel.x1 = std::min(rod.x1, INT_MAX - 1);

@@ -25,6 +25,7 @@
 #include "host/Exception.h"
 #include "host/ofx/EntryPoints.h"
 #include "host/ofx/ImageLayer.h"
+#include "image/ClearFilter.h"
 #include "image/FilterLayer.h"
 #include "image/Graph.h"
 #include "image/PremultAlphaFilter.h"

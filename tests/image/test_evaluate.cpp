@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "image/Evaluate.h"
+#include "image/ClearFilter.h"
 #include "image/FilterLayer.h"
 #include "support/StubEffect.h"
 #include "support/TestFilters.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/ClearFilter.h"
 #include "image/FilterLayer.h"
 #include "image/PixelFormat.h"
 #include "support/StubEffect.h"

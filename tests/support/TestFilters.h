@@ -92,7 +92,7 @@ public:
     GrowFilter(FilterBase* source, int32_t margin, double delta = 0, bool inPlace = true)
         : AddRedFilter(source, delta, inPlace, "grow"), margin(margin) {}
     Rect inputRegion(const Rect& rect, int64_t) const override {
-        if (rect.x1 >= rect.x2 || rect.y1 >= rect.y2) return rect;
+        if (ZQ::Image::isEmpty(rect)) return rect;
         auto grow = [](int32_t v, int64_t by) { return int32_t(std::clamp<int64_t>(v + by, INT_MIN, INT_MAX)); };
         return Rect{grow(rect.x1, -margin), grow(rect.y1, -margin), grow(rect.x2, margin), grow(rect.y2, margin)};
     }

@@ -118,50 +118,44 @@ OfxStatus paramGetPropertySet(OfxParamHandle h, OfxPropertySetHandle* out) {
     return kOfxStatOK;
 }
 
-OfxStatus paramGetValue(OfxParamHandle h, ...) {
+// The four value calls differ only in the time and the direction.
+OfxStatus accessValue(const char* function, OfxParamHandle h, const OfxTime* time, va_list args,
+                      OfxStatus (*access)(Param&, const OfxTime*, va_list)) {
     OfxStatus status = kOfxStatOK;
-    if (intercepted("paramGetValue", nullptr, &status)) return status;
+    if (intercepted(function, nullptr, &status)) return status;
     Param* param = Param::fromHandle(h);
     if (!param) return kOfxStatErrBadHandle;
+    return access(*param, time, args);
+}
+
+OfxStatus paramGetValue(OfxParamHandle h, ...) {
     va_list args;
     va_start(args, h);
-    status = readValue(*param, nullptr, args);
+    const OfxStatus status = accessValue("paramGetValue", h, nullptr, args, readValue);
     va_end(args);
     return status;
 }
 
 OfxStatus paramGetValueAtTime(OfxParamHandle h, OfxTime time, ...) {
-    OfxStatus status = kOfxStatOK;
-    if (intercepted("paramGetValueAtTime", nullptr, &status)) return status;
-    Param* param = Param::fromHandle(h);
-    if (!param) return kOfxStatErrBadHandle;
     va_list args;
     va_start(args, time);
-    status = readValue(*param, &time, args);
+    const OfxStatus status = accessValue("paramGetValueAtTime", h, &time, args, readValue);
     va_end(args);
     return status;
 }
 
 OfxStatus paramSetValue(OfxParamHandle h, ...) {
-    OfxStatus status = kOfxStatOK;
-    if (intercepted("paramSetValue", nullptr, &status)) return status;
-    Param* param = Param::fromHandle(h);
-    if (!param) return kOfxStatErrBadHandle;
     va_list args;
     va_start(args, h);
-    status = writeValue(*param, nullptr, args);
+    const OfxStatus status = accessValue("paramSetValue", h, nullptr, args, writeValue);
     va_end(args);
     return status;
 }
 
 OfxStatus paramSetValueAtTime(OfxParamHandle h, OfxTime time, ...) {
-    OfxStatus status = kOfxStatOK;
-    if (intercepted("paramSetValueAtTime", nullptr, &status)) return status;
-    Param* param = Param::fromHandle(h);
-    if (!param) return kOfxStatErrBadHandle;
     va_list args;
     va_start(args, time);
-    status = writeValue(*param, &time, args);
+    const OfxStatus status = accessValue("paramSetValueAtTime", h, &time, args, writeValue);
     va_end(args);
     return status;
 }
