@@ -10,6 +10,8 @@
 //   sum(x, y)            red of x + red of y
 //   fail(x) error(x)     throw std::bad_alloc / an Error from one band
 //   @name=x  @name       bind a node, use it again
+// Arguments may also be numbers, which the filters of bundles/words/ take as
+// their settings, e.g. blend(x, y, 31, 0.5).
 // Earlier statements build branches the root does not consume unless bound
 // and used. After the evaluation it notes, one entry per filter word in the
 // order of the text ("layer" and "@name" make no word), its renders, whether
@@ -17,6 +19,7 @@
 // input's pixels, and the bounds it rendered; -1 where the word's filter does
 // not tell.
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +33,10 @@
 #include "image/Graph.h"
 #include "image/PremultAlphaFilter.h"
 #include "image/UnmultAlphaFilter.h"
+#include "bundles/words/BlendWords.h"
+#include "bundles/words/BlurWords.h"
+#include "bundles/words/ColourWords.h"
+#include "bundles/words/WordArgs.h"
 #include "support/HostScript.h"
 #include "support/StubEffect.h"
 #include "support/TestFilters.h"
@@ -94,19 +101,37 @@ private:
         // The word's place is taken before its arguments, which follow it in the text.
         const size_t place = words.size();
         words.push_back(nullptr);
-        std::vector<FilterBase*> args;
+        words::WordArgs args;
         if (word != "clear") {
             expect('(');
-            args.push_back(expression());
-            while (accept(',')) args.push_back(expression());
+            do argument(args);
+            while (accept(','));
             expect(')');
         }
-        if (args.size() != (word == "sum" ? 2u : word == "clear" ? 0u : 1u)) malformed();
         nodes_.push_back(make(word, args));
         return words[place] = nodes_.back().get();
     }
 
-    static std::unique_ptr<FilterBase> make(const std::string& word, const std::vector<FilterBase*>& args) {
+    void argument(words::WordArgs& args) {
+        skipSpace();
+        const char c = at_ < text_.size() ? text_[at_] : '\0';
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') {
+            const char* start = text_.c_str() + at_;
+            char* end = nullptr;
+            args.numbers.push_back(std::strtod(start, &end));
+            if (end == start) malformed();
+            at_ += size_t(end - start);
+        } else {
+            args.nodes.push_back(expression());
+        }
+    }
+
+    static std::unique_ptr<FilterBase> make(const std::string& word, const words::WordArgs& a) {
+        for (auto hook : {words::makeBlendWord, words::makeColourWord, words::makeBlurWord})
+            if (auto filter = hook(word, a)) return filter;
+        const size_t inputs = word == "sum" ? 2u : word == "clear" ? 0u : 1u;
+        if (a.nodes.size() != inputs || !a.numbers.empty()) malformed();
+        const std::vector<FilterBase*>& args = a.nodes;
         if (word == "clear") return std::make_unique<ZQ::Image::ClearFilter>();
         if (word == "premult") return std::make_unique<ZQ::Image::PremultAlphaFilter>(args[0]);
         if (word == "unmult") return std::make_unique<ZQ::Image::UnmultAlphaFilter>(args[0]);
