@@ -36,6 +36,7 @@
 #include "bundles/words/BlendWords.h"
 #include "bundles/words/BlurWords.h"
 #include "bundles/words/ColourWords.h"
+#include "bundles/words/HsvWords.h"
 #include "bundles/words/WordArgs.h"
 #include "support/HostScript.h"
 #include "support/StubEffect.h"
@@ -127,7 +128,7 @@ private:
     }
 
     static std::unique_ptr<FilterBase> make(const std::string& word, const words::WordArgs& a) {
-        for (auto hook : {words::makeBlendWord, words::makeColourWord, words::makeBlurWord})
+        for (auto hook : {words::makeBlendWord, words::makeColourWord, words::makeHsvWord, words::makeBlurWord})
             if (auto filter = hook(word, a)) return filter;
         const size_t inputs = word == "sum" ? 2u : word == "clear" ? 0u : 1u;
         if (a.nodes.size() != inputs || !a.numbers.empty()) malformed();

@@ -1,4 +1,4 @@
-// The graph test effect's words for the colour filters.
+// The graph test effect's words for the levels filter.
 #pragma once
 
 #include <memory>
