@@ -2,22 +2,44 @@
 
 #include <cstdint>
 
+#include "image/blend/ArithmeticModes.h"
+#include "image/blend/DarkenModesKernels.h"
+#include "image/blend/LightenModesKernels.h"
 #include "image/blend/MaskModes.h"
 #include "image/blend/NormalModes.h"
+#include "image/blend/ReflectModes.h"
 
 namespace ZQ::Image {
 
 template <class T>
 BlendKernel<T>* portableKernel(BlendMode mode) {
     switch (mode) {
+    case BlendMode::Darken: return &blendDarken<T>;
+    case BlendMode::Multiply: return &blendMultiply<T>;
+    case BlendMode::ColorBurn: return &blendColorBurn<T>;
+    case BlendMode::ColorBurnPremultiplied: return &blendColorBurnPremultiplied<T>;
+    case BlendMode::LinearBurn: return &blendLinearBurn<T>;
+    case BlendMode::DarkerColor: return &blendDarkerColor<T>;
+    case BlendMode::Add: return &blendAdd<T>;
+    case BlendMode::Lighten: return &blendLighten<T>;
+    case BlendMode::Screen: return &blendScreen<T>;
+    case BlendMode::ColorDodge: return &blendColorDodge<T>;
+    case BlendMode::ColorDodgePremultiplied: return &blendColorDodgePremultiplied<T>;
+    case BlendMode::LinearDodge: return &blendLinearDodge<T>;
+    case BlendMode::LighterColor: return &blendLighterColor<T>;
+    case BlendMode::Subtract: return &blendSubtract<T>;
+    case BlendMode::Divide: return &blendDivide<T>;
     case BlendMode::AlphaMask: return &blendAlphaMask<T>;
     case BlendMode::LumaMask: return &blendLumaMask<T>;
     case BlendMode::InverseAlphaMask: return &blendInverseAlphaMask<T>;
     case BlendMode::InverseLumaMask: return &blendInverseLumaMask<T>;
     case BlendMode::AddAlpha: return &blendAddAlpha<T>;
     case BlendMode::PremultipliedOver: return &blendPremultipliedOver<T>;
-    // Modes 1 to 29 and 36 to 40 get one line each here as their kernels
-    // arrive; until then they blend as Normal, like every unknown value.
+    case BlendMode::Average: return &blendAverage<T>;
+    case BlendMode::Reflect: return &blendReflect<T>;
+    case BlendMode::Glow: return &blendGlow<T>;
+    // Modes 14 to 23, 26 to 29, 37 and 40 get one line each here as their
+    // kernels arrive; until then they blend as Normal, like every unknown value.
     default: return &blendNormal<T>;
     }
 }
