@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/Sysctl.h"
+#include "support/SimdCeilings.h"
 #include "image/ImageView.h"
 #include "image/Progress.h"
 #include "image/blend/BlendMode.h"
@@ -31,17 +32,8 @@ struct RecordedProgress : ZQ::Image::Progress {
 };
 
 // The portable kernels only, for as long as it lives.
-class PortableOnly {
-public:
-    PortableOnly() : saved_(ZQ::Platform::simdCeiling()) {
-        ZQ::Platform::setSimdCeiling(ZQ::Platform::SimdCeiling::Portable);
-    }
-    ~PortableOnly() { ZQ::Platform::setSimdCeiling(saved_); }
-    PortableOnly(const PortableOnly&) = delete;
-    PortableOnly& operator=(const PortableOnly&) = delete;
-
-private:
-    ZQ::Platform::SimdCeiling saved_;
+struct PortableOnly : support::CeilingGuard {
+    PortableOnly() : CeilingGuard(ZQ::Platform::SimdCeiling::Portable) {}
 };
 
 template <class T>

@@ -1,0 +1,48 @@
+// Reaching every SIMD build from a test. Code linked into the test binary
+// reads the ceiling set here; a loaded bundle keeps its own copy, read from
+// STROBIX_SIMD when it loads, so bundle tests set the variable before loading.
+#pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "host/Sysctl.h"
+
+namespace support {
+
+// Limits the builds of the test binary's own kernels while it lives.
+class CeilingGuard {
+public:
+    explicit CeilingGuard(ZQ::Platform::SimdCeiling ceiling) : saved_(ZQ::Platform::simdCeiling()) {
+        ZQ::Platform::setSimdCeiling(ceiling);
+    }
+    ~CeilingGuard() { ZQ::Platform::setSimdCeiling(saved_); }
+    CeilingGuard(const CeilingGuard&) = delete;
+    CeilingGuard& operator=(const CeilingGuard&) = delete;
+
+private:
+    ZQ::Platform::SimdCeiling saved_;
+};
+
+// Sets STROBIX_SIMD for the bundles loaded while it lives, then restores it.
+class BundleCeiling {
+public:
+    explicit BundleCeiling(const char* value) {
+        if (const char* old = std::getenv("STROBIX_SIMD")) previous_ = old;
+        setenv("STROBIX_SIMD", value, 1);
+    }
+    ~BundleCeiling() {
+        if (previous_)
+            setenv("STROBIX_SIMD", previous_->c_str(), 1);
+        else
+            unsetenv("STROBIX_SIMD");
+    }
+    BundleCeiling(const BundleCeiling&) = delete;
+    BundleCeiling& operator=(const BundleCeiling&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+}  // namespace support
