@@ -1,5 +1,7 @@
 #include "image/ClearFilter.h"
 
+#include "image/DeviceCallbacks.h"
+
 namespace ZQ::Image {
 
 const char* ClearFilter::name() const { return "clear"; }
@@ -14,6 +16,11 @@ bool ClearFilter::canProcessInPlace(int64_t) const { return true; }
 
 void ClearFilter::renderCpu(Host::OFX::Host*, ImageLayer* output, ImageLayer**) {
     output->clearRect(output->bounds);
+}
+
+void ClearFilter::renderDevice(Host::OFX::Host*, DeviceImage* output, const uint64_t*, uint64_t) {
+    const DeviceContext& context = *output->context;
+    context.callbacks->clearImage(context.device, context.context, &output->bounds, output->handle);
 }
 
 }  // namespace ZQ::Image

@@ -13,6 +13,7 @@ public:
     int32_t canRenderOnDevice(DeviceContext* context) override;
     bool canProcessInPlace(int64_t inputIndex) const override;
     void renderCpu(Host::OFX::Host* host, ImageLayer* output, ImageLayer** inputs) override;
+    void renderDevice(Host::OFX::Host* host, DeviceImage* output, const uint64_t* inputs, uint64_t jobValue) override;
 };
 
 }  // namespace ZQ::Image

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/DeviceCallbacks.h"
+#include "image/DevicePrograms.h"
 #include "image/Evaluate.h"
+#include "image/ProgramCache.h"
 
 namespace ZQ::Image {
 
 template <class H>
 FilterBaseOf<H>::~FilterBaseOf() {
-    program.release();
+    releaseProgramHandle(program);
     deviceStagingSlot.release();
     cachedResult.release();
 }
@@ -96,10 +99,30 @@ bool FilterBaseOf<H>::deviceCapable(DeviceContext* context) const {
     return context && context->callbacks && context->enabled;
 }
 
+namespace {
+
+bool largerThan(const Rect& rect, int32_t limit) { return width(rect) > limit || height(rect) > limit; }
+
+}  // namespace
+
 template <class H>
-int32_t FilterBaseOf<H>::canRenderOnDevice(DeviceContext*) {
-    // Only a device backend builds programs, and without one nothing runs on a device.
-    return 0;
+int32_t FilterBaseOf<H>::canRenderOnDevice(DeviceContext* context) {
+    if (!deviceCapable(context) || !program || program->handle == 0) return 0;
+    const int32_t maxOutput = queryDevice(*context, QueryMaxOutputSize);
+    if (maxOutput > 0 && largerThan(requestedRect, maxOutput)) return 0;
+    const int32_t maxInput = queryDevice(*context, QueryMaxInputSize);
+    if (maxInput > 0)
+        for (const FilterBaseOf* input : inputs)
+            if (largerThan(input->requestedRect, maxInput)) return 0;
+    uint64_t limit = memoryLimit;
+    if (limit == 0) {
+        uint64_t deviceBytes = 0;
+        if (queryDevice(*context, QueryMemorySize, reinterpret_cast<intptr_t>(&deviceBytes)) > 0)
+            limit = deviceBytes / 2;
+        else
+            limit = UINT64_MAX;
+    }
+    return peakMemory <= limit ? 1 : 0;
 }
 
 template <class H>
@@ -108,9 +131,9 @@ void FilterBaseOf<H>::evaluate(H* host, ImageLayer* contextImage, ImageSlot* out
 }
 
 template <class H>
-void FilterBaseOf<H>::evaluateOnDevice(H* host, DeviceContext*, DeviceSession*, ImageLayer* contextImage,
-                                       ImageSlot* out, bool* writable, int32_t depth) {
-    evaluate(host, contextImage, out, writable, depth);
+void FilterBaseOf<H>::evaluateOnDevice(H* host, DeviceContext* context, DeviceSession* job,
+                                       ImageLayer* contextImage, ImageSlot* out, bool* writable, int32_t depth) {
+    evaluateNodeOnDevice(*this, host, context, job, contextImage, out, writable, depth);
 }
 
 template <class H>
@@ -132,10 +155,21 @@ KernelSource FilterBaseOf<H>::kernelSource(H*, DeviceContext*, const PixelFormat
 }
 
 template <class H>
-void FilterBaseOf<H>::prepareDevice(H*, DeviceContext*, const PixelFormat&) {}
+void FilterBaseOf<H>::prepareDevice(H* host, DeviceContext* context, const PixelFormat& format) {
+    const KernelSource kernel = copyKernelSource(kernelSource(host, context, format));
+    if (kernel.source.empty() || !context || !context->programCache) return;
+    context->programCache->getOrBuild(context, program, kernel.name, kernel.source, kernel.options, nullptr);
+}
 
 template <class H>
-void FilterBaseOf<H>::renderDevice(H*, DeviceImage*, const uint64_t*, uint64_t) {}
+void FilterBaseOf<H>::renderDevice(H* host, DeviceImage* output, const uint64_t* inputs, uint64_t jobValue) {
+    const int64_t count = programParamCount(host, output, inputs, jobValue);
+    // Zeroed records, the last of them ending the list.
+    std::vector<ProgramParam> params(size_t(count > 0 ? count : 0) + 1);
+    if (count > 0) fillProgramParams(params.data());
+    params.back() = ProgramParam{};
+    runNodeProgram(*this, output, inputs, params.data());
+}
 
 template <class H>
 int64_t FilterBaseOf<H>::programParamCount(H*, DeviceImage*, const uint64_t*, uint64_t) {

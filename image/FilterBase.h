@@ -48,6 +48,9 @@ public:
     virtual std::string adjustText(int64_t a, int64_t b, int64_t c, const std::string& text) const;
     virtual bool wantsDeviceResultCopy(DeviceContext* context) const;
     virtual bool deviceCapable(DeviceContext* context) const;
+    // 1 render on the device, 0 on the CPU (2 on the CPU with a value from the
+    // device, 3 renderCustom). The base asks for a built program, sizes the
+    // device takes and a peak within the memory limit.
     virtual int32_t canRenderOnDevice(DeviceContext* context);
     virtual void evaluate(HostAdaptor* host, ImageLayer* contextImage, ImageSlot* out, bool* writable, int32_t depth);
     virtual void evaluateOnDevice(HostAdaptor* host, DeviceContext* context, DeviceSession* job,
@@ -57,7 +60,9 @@ public:
     // inputs is null for a node without inputs.
     virtual void renderCpu(HostAdaptor* host, ImageLayer* output, ImageLayer** inputs);
     virtual KernelSource kernelSource(HostAdaptor* host, DeviceContext* context, const PixelFormat& format);
+    // The base builds kernelSource's program through the context's cache.
     virtual void prepareDevice(HostAdaptor* host, DeviceContext* context, const PixelFormat& format);
+    // The base runs the node's program with its programParamCount parameters.
     virtual void renderDevice(HostAdaptor* host, DeviceImage* output, const uint64_t* inputs, uint64_t jobValue);
     virtual int64_t programParamCount(HostAdaptor* host, DeviceImage* output, const uint64_t* inputs,
                                       uint64_t jobValue);

@@ -1,5 +1,7 @@
 #include "image/FilterLayer.h"
 
+#include "image/DeviceTransfers.h"
+
 namespace ZQ::Image {
 
 const char* FilterLayer::name() const { return "layer"; }
@@ -21,5 +23,16 @@ void FilterLayer::renderCpu(Host::OFX::Host*, ImageLayer* output, ImageLayer**) 
 }
 
 void FilterLayer::prepareDevice(Host::OFX::Host*, DeviceContext* context, const PixelFormat&) { device = context; }
+
+void FilterLayer::renderDevice(Host::OFX::Host*, DeviceImage* output, const uint64_t*, uint64_t) {
+    DeviceContext* context = output->context;
+    if (!context) return;
+    DeviceImageHandle texture = uploadLayerImage(*this, context);
+    if (!texture) return;
+    const DeviceCopyEnd from{texture->handle}, to{output->handle};
+    context->callbacks->copyImage(context->device, context->context, &texture->bounds, &output->bounds, &from, &to,
+                                  0);
+    releaseDeviceImageHandle(&texture);
+}
 
 }  // namespace ZQ::Image

@@ -21,6 +21,9 @@ public:
     ImageLayer* heldImage() const override;
     void renderCpu(Host::OFX::Host* host, ImageLayer* output, ImageLayer** inputs) override;
     void prepareDevice(Host::OFX::Host* host, DeviceContext* context, const PixelFormat& format) override;
+    // Copies a held OpenGL texture into output; held CPU pixels reach the
+    // device as an input's upload instead.
+    void renderDevice(Host::OFX::Host* host, DeviceImage* output, const uint64_t* inputs, uint64_t jobValue) override;
 
     ImageLayer* image = nullptr;  // not owned
     Rect bounds;                  // reported without an image

@@ -44,5 +44,11 @@ struct ImageSlot {
 // Releases a CPU image handle: at the last owner the image's pixels, its
 // host memory and the layer go; the handle is cleared in every case.
 void releaseImageHandle(ImageHandle* handle) noexcept;
+// Releases a device image handle: at the last owner the device image goes
+// back to its device and the record is freed.
+void releaseDeviceImageHandle(DeviceImageHandle* handle) noexcept;
+// Releases a program handle: at the last owner the program goes back to its
+// device and the record is freed.
+void releaseProgramHandle(ProgramHandle& program) noexcept;
 
 }  // namespace ZQ::Image

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "image/DevicePrograms.h"
 #include "image/blend/BlendBand.h"
 
 namespace ZQ::Image {
@@ -24,6 +25,18 @@ bool BlendFilter::isEquivalent(const FilterBase& other) const {
 bool BlendFilter::canProcessInPlace(int64_t) const { return true; }
 
 void BlendFilter::prepareDevice(Host::OFX::Host*, DeviceContext*, const PixelFormat&) {}
+
+// The program gets the opacity but not the mode; the swapped Normal swaps
+// the inputs instead.
+void BlendFilter::renderDevice(Host::OFX::Host*, DeviceImage* output, const uint64_t* inputs, uint64_t) {
+    const bool swapped = blendMode == BlendMode::NormalSwapped;
+    const uint64_t ordered[2] = {inputs[swapped ? 1 : 0], inputs[swapped ? 0 : 1]};
+    ProgramParam params[2] = {};
+    params[0].name = "opacity";
+    params[0].type = 1;
+    std::memcpy(&params[0].values[0], &opacity, sizeof opacity);
+    runNodeProgram(*this, program, output, ordered, 2, params);
+}
 
 void BlendFilter::renderBand(const Rect* band, int64_t threadTag) {
     switch (output->bitDepth) {

@@ -19,6 +19,7 @@ public:
     bool isEquivalent(const FilterBase& other) const override;
     bool canProcessInPlace(int64_t inputIndex) const override;
     void prepareDevice(Host::OFX::Host* host, DeviceContext* context, const PixelFormat& format) override;
+    void renderDevice(Host::OFX::Host* host, DeviceImage* output, const uint64_t* inputs, uint64_t jobValue) override;
     void renderBand(const Rect* band, int64_t threadTag) override;
 
     ProgramHandle auxProgram;  // never set; released with the filter

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "image/DevicePrograms.h"
+
 namespace ZQ::Image {
 namespace {
 
@@ -53,6 +55,12 @@ void BalanceFilter::scaleAndOffset(float result[2]) const {
     s = 255.0f < s ? 255.0f : s;
     result[0] = s;
     result[1] = outLow - inLow * s;
+}
+
+void BalanceFilter::renderDevice(Host::OFX::Host*, DeviceImage* output, const uint64_t* inputs, uint64_t) {
+    ProgramParam params[4];
+    const bool withGamma = deviceProgramParams(params);
+    runNodeProgram(*this, withGamma ? auxProgram : program, output, inputs, 1, params);
 }
 
 bool BalanceFilter::deviceProgramParams(ProgramParam params[4]) const {

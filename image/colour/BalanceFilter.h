@@ -21,6 +21,8 @@ public:
     bool isEquivalent(const FilterBase& other) const override;
     bool canProcessInPlace(int64_t inputIndex) const override;
     void prepareDevice(Host::OFX::Host* host, DeviceContext* context, const PixelFormat& format) override;
+    // The gamma program (auxProgram) when gamma is not 1, else the node's own.
+    void renderDevice(Host::OFX::Host* host, DeviceImage* output, const uint64_t* inputs, uint64_t jobValue) override;
     void renderBand(const Rect* band, int64_t threadTag) override;
 
     // result[0] the scale, result[1] the offset in units of white.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "image/DevicePrograms.h"
+
 namespace ZQ::Image {
 namespace {
 
@@ -32,6 +34,14 @@ void HSVCCFilter::renderBand(const Rect* band, int64_t threadTag) {
     case 32: hsvccBand<float>(*this, *band, threadTag); break;
     default: break;
     }
+}
+
+void HSVCCFilter::renderDevice(Host::OFX::Host* host, DeviceImage* output, const uint64_t* inputs,
+                               uint64_t jobValue) {
+    if (isValueScale()) return BalanceFilter::renderDevice(host, output, inputs, jobValue);
+    ProgramParam params[4];
+    hsvProgramParams(params);
+    runNodeProgram(*this, program, output, inputs, 1, params);
 }
 
 void HSVCCFilter::scaleAndOffset(float result[2]) const {

@@ -21,6 +21,8 @@ public:
     // Equal only with every setting, the levels' included, equal bit for bit.
     bool isEquivalent(const FilterBase& other) const override;
     void renderBand(const Rect* band, int64_t threadTag) override;
+    // A plain value scale runs the levels pass.
+    void renderDevice(Host::OFX::Host* host, DeviceImage* output, const uint64_t* inputs, uint64_t jobValue) override;
     // (value, 0): the levels fallback scales by the value.
     void scaleAndOffset(float result[2]) const override;
 
