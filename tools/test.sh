@@ -17,6 +17,6 @@ run() {  # run BUILD_DIR [cmake options...]; $only limits the tests by name
 run "$root/build" -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROBIX_SANITIZE=address,undefined
-only='Thread|Progress|Render|Layer|Stop|Graph|Evaluate|Band|Alpha|SharedHandle' TSAN_OPTIONS=halt_on_error=1 \
+only='Thread|Progress|Render|Layer|Stop|Graph|Evaluate|Band|Alpha|SharedHandle|BlendFilter|Blur' TSAN_OPTIONS=halt_on_error=1 \
   run "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROBIX_SANITIZE=thread
 echo "All tests passed."
