@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "image/ClearFilter.h"
 #include "image/ProgramCache.h"
 #include "image/blend/BlendFilter.h"
+#include "image/blur/GaussianBlurFilter.h"
 #include "image/colour/BalanceFilter.h"
 #include "image/colour/HSVCCFilter.h"
 #include "support/FakeDevice.h"
@@ -104,6 +106,45 @@ TEST_F(FilterDevicePassTest, HsvRunsItsOwnProgramUnlessOnlyTheValueScales) {
         ASSERT_EQ(device.runs.size(), 1u);
         EXPECT_EQ(device.runs[0].program, hsv.program->handle);
         EXPECT_EQ(device.runs[0].paramNames, c.params);
+    }
+}
+
+TEST_F(FilterDevicePassTest, BlurRunsTwoPassesThroughAnIntermediateItReleases) {
+    for (bool threshold : {false, true}) {
+        device.runs.clear();
+        const float settings[] = {2.0f, 3.0f, 0.5f};
+        GaussianBlurFilter blur(&leaf, settings, 0, 0);
+        blur.useThreshold = threshold;
+        build(blur, &blur.auxProgram);
+        const size_t images = device.images.size();
+        const uint64_t inputs[] = {first.handle};
+        blur.renderDevice(nullptr, &output, inputs, 0);
+        ASSERT_EQ(device.runs.size(), 2u);
+        const uint64_t intermediate = device.runs[0].output;
+        EXPECT_EQ(device.runs[0].program, blur.auxProgram->handle);
+        EXPECT_EQ(device.runs[0].inputs, std::vector<uint64_t>{first.handle});
+        EXPECT_EQ(device.runs[0].paramNames, (Names{"support", "ksetup"}));
+        EXPECT_EQ(device.runs[1].program, blur.program->handle);
+        EXPECT_EQ(device.runs[1].output, output.handle);
+        const std::vector<uint64_t> sources =
+            threshold ? std::vector<uint64_t>{intermediate, first.handle} : std::vector<uint64_t>{intermediate};
+        const Names params = threshold ? Names{"support", "ksetup", "thresh"} : Names{"support", "ksetup"};
+        EXPECT_EQ(device.runs[1].inputs, sources);
+        EXPECT_EQ(device.runs[1].paramNames, params);
+        EXPECT_EQ(device.images.size(), images) << "the intermediate goes back to the device";
+    }
+}
+
+TEST_F(FilterDevicePassTest, BlurAsksTheDeviceWhetherItSamplesTheFormatLinearly) {
+    const float settings[] = {2.0f, 2.0f, 0.0f};
+    GaussianBlurFilter blur(&leaf, settings, 0, 0);
+    device.answers[1009] = 1;  // bytes only
+    PixelFormat format;
+    for (auto [type, linear] : {std::pair{ComponentUnsignedByte, true}, std::pair{ComponentUnsigned16, false},
+                                std::pair{ComponentFloat, false}}) {
+        format.componentType = type;
+        blur.prepareDevice(nullptr, &device.context, format);
+        EXPECT_EQ(blur.linearSampling, linear) << type;
     }
 }
 

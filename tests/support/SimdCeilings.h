@@ -25,12 +25,16 @@ private:
     ZQ::Platform::SimdCeiling saved_;
 };
 
-// Sets STROBIX_SIMD for the bundles loaded while it lives, then restores it.
+// Sets STROBIX_SIMD for the bundles loaded while it lives, then restores it;
+// null unsets it, so the processor decides.
 class BundleCeiling {
 public:
     explicit BundleCeiling(const char* value) {
         if (const char* old = std::getenv("STROBIX_SIMD")) previous_ = old;
-        setenv("STROBIX_SIMD", value, 1);
+        if (value)
+            setenv("STROBIX_SIMD", value, 1);
+        else
+            unsetenv("STROBIX_SIMD");
     }
     ~BundleCeiling() {
         if (previous_)
