@@ -59,7 +59,8 @@ TEST(LevelsFilter, ScaleAndOffset) {
         {"identity", 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f},
         {"equal input levels", 0.25f, 0.25f, 0.1f, 0.9f, 255.0f, 0.1f - 0.25f * 255.0f},
         {"falling curve", 0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f},
-        {"steep falling curve keeps its slope", 0.0f, 0.001f, 1.0f, 0.0f, -1000.0f, 1.0f},
+        // -1 / 0.001f rounds to the float just above -1000.
+        {"steep falling curve keeps its slope", 0.0f, 0.001f, 1.0f, 0.0f, -999.99994f, 1.0f},
         {"slope capped at 255", 0.5f, 0.501f, 0.0f, 1.0f, 255.0f, -127.5f},
     };
     for (const Case& c : cases) {
@@ -67,8 +68,9 @@ TEST(LevelsFilter, ScaleAndOffset) {
         BalanceFilter filter(&leaf, false, c.inLow, c.inHigh, c.outLow, c.outHigh, 1.0f);
         float so[2];
         filter.scaleAndOffset(so);
-        EXPECT_FLOAT_EQ(so[0], c.scale) << c.name;
-        EXPECT_FLOAT_EQ(so[1], c.offset) << c.name;
+        // Bit for bit: the worked values are single-precision results.
+        EXPECT_EQ(bitsOf(so[0]), bitsOf(c.scale)) << c.name << ": " << so[0];
+        EXPECT_EQ(bitsOf(so[1]), bitsOf(c.offset)) << c.name << ": " << so[1];
     }
     // A NaN level compares unequal and its NaN slope passes the cap.
     FilterLayer leaf{Rect{0, 0, 1, 1}};
