@@ -7,6 +7,7 @@
 
 #include "image/ClearFilter.h"
 #include "image/DeviceTransfers.h"
+#include "image/FilterLayer.h"
 #include "support/FakeDevice.h"
 #include "support/StubEffect.h"
 #include "support/TestFilters.h"
@@ -140,6 +141,58 @@ TEST_F(DeviceTransfersTest, FormatIsTheIdentityWhenProgramsConvert) {
     device.context.addFormatDefines = 0;
     EXPECT_EQ(deviceFormatOf(device.context, *image).whiteLevel, 65535);
     image->bitDepth = 8;
+}
+
+// A layer leaf's OpenGL texture reaches the device wrapped directly when the
+// device can, else through a shared copy on the secondary context; the
+// temporaries go back and only the device's own image stays.
+TEST_F(DeviceTransfersTest, HeldTextureBecomesADeviceImage) {
+    ImageLayer texture{&adaptor};
+    texture.bounds = area;
+    texture.bitDepth = 8;
+    texture.components = 4;
+    texture.textureIndex = 5;
+    texture.textureTarget = 0x0DE1;
+    FilterLayer leaf(&texture);
+    using Step = std::pair<FakeDevice::Call, bool>;  // call, through the secondary context
+    struct Case {
+        int32_t wraps;
+        int32_t kind;  // of the image handed back
+        std::vector<Step> creates;
+    };
+    const Case cases[] = {
+        {1, DeviceImageGlTexture, {{FakeDevice::CreateImageFromObject, false}}},
+        {0, DeviceImagePlain,
+         {{FakeDevice::CreateImageFromObject, true}, {FakeDevice::CreateImage, true}, {FakeDevice::CopyImage, true},
+          {FakeDevice::ExportImage, true}, {FakeDevice::QueryValue, true}, {FakeDevice::CreateImageFromObject, false},
+          {FakeDevice::CreateImage, false}, {FakeDevice::CopyImage, false}, {FakeDevice::ReleaseImage, false},
+          {FakeDevice::ReleaseImage, true}, {FakeDevice::ReleaseImage, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wraps);
+        device.answers[QueryWrapsTexture] = c.wraps;
+        device.log.clear();
+        device.queries.clear();
+        device.wrappedTextures.clear();
+        DeviceImageHandle image = uploadLayerImage(leaf, &device.context);
+        ASSERT_TRUE(image && image->handle != 0);
+        EXPECT_EQ(image->bounds, area);
+        EXPECT_EQ(device.images.size(), 1u);
+        const FakeDevice::Image& held = device.images.at(image->handle);
+        EXPECT_EQ(held.kind, c.kind);
+        EXPECT_FALSE(held.secondary);
+        ASSERT_EQ(device.queries.size(), 1u);
+        EXPECT_EQ(device.queries[0], (std::pair<int32_t, intptr_t>{QueryWrapsTexture, 5}));
+        ASSERT_EQ(device.wrappedTextures.size(), 1u);
+        EXPECT_EQ(device.wrappedTextures[0].name, 5);
+        EXPECT_EQ(device.wrappedTextures[0].target, 0x0DE1);
+        std::vector<Step> steps;
+        for (const FakeDevice::Logged& call : device.log)
+            if (call.call != FakeDevice::Query) steps.emplace_back(call.call, call.secondary);
+        EXPECT_EQ(steps, c.creates);
+    }
+    texture.textureIndex = 0;
+    EXPECT_FALSE(uploadLayerImage(leaf, &device.context)) << "CPU pixels are not a texture";
 }
 
 }  // namespace

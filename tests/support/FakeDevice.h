@@ -1,7 +1,8 @@
 // A device for tests: its images are pixel buffers in host memory, its
 // programs are test functions chosen by their source text. It counts every
 // call, checks that each gets this device's handles, can be told to fail a
-// chosen call, and notes releases of handles it does not hold.
+// chosen call, and notes releases of handles it does not hold. Its own table
+// also serves as the secondary one, under a context handle of its own.
 #pragma once
 
 #include <algorithm>
@@ -42,6 +43,12 @@ public:
         PixelFormat format;
         std::vector<unsigned char> pixels;
         int32_t mark = 0;
+        int32_t kind = 0;  // as created; 0 from host pixels
+        bool secondary = false;
+    };
+    struct Logged {
+        Call call;
+        bool secondary;  // through the secondary context
     };
     struct Build {
         std::string source;
@@ -79,6 +86,8 @@ public:
         context.device = this;
         context.callbacks = &table;
         context.context = &contextToken;
+        context.secondaryCallbacks = &table;
+        context.secondaryContext = &secondaryToken;
         context.enabled = 1;
     }
     FakeDevice(const FakeDevice&) = delete;
@@ -94,6 +103,7 @@ public:
     DeviceCallbacks table{};
     DeviceContext context;
     int contextToken = 0;
+    int secondaryToken = 0;
 
     std::map<int32_t, int32_t> answers;  // query code -> answer, 0 when absent
     uint64_t memoryBytes = 0;            // QueryMemorySize answers 1 and this when not 0
@@ -108,16 +118,21 @@ public:
     std::vector<Build> builds;
     std::vector<Run> runs;
     std::vector<uint64_t> releasedPrograms;
+    std::vector<Logged> log;
+    std::vector<DeviceTexture> wrappedTextures;  // objects of kind 9
+    std::vector<std::pair<int32_t, intptr_t>> queries;  // code, first argument
 
 private:
     static FakeDevice& enter(void* device, void* context, Call call) {
         FakeDevice& self = *static_cast<FakeDevice*>(device);
-        if (context != &self.contextToken) ++self.foreignHandles;
+        if (context != &self.contextToken && context != &self.secondaryToken) ++self.foreignHandles;
+        self.log.push_back(Logged{call, context == &self.secondaryToken});
         if (++self.calls[call] == self.failAt[call]) throw ZQ::Exception("Fake device failure", std::to_string(call));
         return self;
     }
 
-    uint64_t add(Image image) {
+    uint64_t add(Image image, void* context = nullptr) {
+        image.secondary = context == &secondaryToken;
         image.pixels.assign(pixelBytes(image.format) * ZQ::Image::area(image.bounds), 0);
         images[++lastHandle] = std::move(image);
         return lastHandle;
@@ -162,6 +177,7 @@ private:
     }
     static int32_t query(void* device, void* context, int32_t code, intptr_t first, intptr_t) {
         FakeDevice& self = enter(device, context, Query);
+        self.queries.emplace_back(code, first);
         if (code == ZQ::Image::QueryMemorySize && self.memoryBytes != 0) {
             *reinterpret_cast<uint64_t*>(first) = self.memoryBytes;
             return 1;
@@ -172,8 +188,9 @@ private:
     static void* queryValue(void* device, void* context, int32_t, intptr_t, intptr_t) {
         return &enter(device, context, QueryValue);
     }
-    static uint64_t createImage(void* device, void* context, const Rect* bounds, const PixelFormat* format, int32_t) {
-        return enter(device, context, CreateImage).add(Image{*bounds, *format, {}});
+    static uint64_t createImage(void* device, void* context, const Rect* bounds, const PixelFormat* format,
+                                int32_t kind) {
+        return enter(device, context, CreateImage).add(Image{*bounds, *format, {}, 0, kind}, context);
     }
     static uint64_t createImageFromHost(void* device, void* context, const Rect* bounds, const PixelFormat* format,
                                        const void* pixels, int64_t rowBytes, uint64_t) {
@@ -185,8 +202,12 @@ private:
         return handle;
     }
     static uint64_t createImageFromObject(void* device, void* context, const Rect* bounds,
-                                          const PixelFormat* format, const void*, int32_t, intptr_t, intptr_t) {
-        return enter(device, context, CreateImageFromObject).add(Image{*bounds, *format, {}});
+                                          const PixelFormat* format, const void* object, int32_t kind, intptr_t,
+                                          intptr_t) {
+        FakeDevice& self = enter(device, context, CreateImageFromObject);
+        if (kind == ZQ::Image::DeviceImageGlTexture)
+            self.wrappedTextures.push_back(*static_cast<const DeviceTexture*>(object));
+        return self.add(Image{*bounds, *format, {}, 0, kind}, context);
     }
     static void releaseImage(void* device, void* context, uint64_t handle) {
         FakeDevice& self = enter(device, context, ReleaseImage);
