@@ -15,12 +15,9 @@ namespace words {
 inline std::unique_ptr<ZQ::Image::FilterBase> makeBlendWord(const std::string& word, const WordArgs& args) {
     if (word != "blend") return nullptr;
     args.expect(2, 2);
-    const double mode = args.numbers[0];
-    // Any int32 is a mode; anything else would not convert.
-    if (!(mode >= INT32_MIN && mode <= INT32_MAX) || mode != double(int64_t(mode)))
-        throw ZQ::Host::OFX::Error(kOfxStatErrFormat);
+    // Any int32 is a mode.
     return std::make_unique<ZQ::Image::BlendFilter>(args.nodes[0], args.nodes[1],
-                                                    ZQ::Image::BlendMode(int32_t(mode)), float(args.numbers[1]));
+                                                    ZQ::Image::BlendMode(args.wholeSetting(0)), args.setting(1));
 }
 
 }  // namespace words

@@ -16,7 +16,7 @@ namespace words {
 inline std::unique_ptr<ZQ::Image::FilterBase> makeColourWord(const std::string& word, const WordArgs& args) {
     if (word != "levels") return nullptr;
     args.expect(1, 6);
-    const auto n = [&args](size_t i) { return float(args.numbers[i]); };
+    const auto n = [&args](size_t i) { return args.setting(i); };
     return std::make_unique<ZQ::Image::BalanceFilter>(args.nodes[0], args.numbers[5] != 0.0, n(0), n(1), n(2), n(3),
                                                       n(4));
 }

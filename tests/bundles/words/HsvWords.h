@@ -16,8 +16,8 @@ inline std::unique_ptr<ZQ::Image::FilterBase> makeHsvWord(const std::string& wor
     if (word != "hsv") return nullptr;
     args.expect(1, 3);
     return std::make_unique<ZQ::Image::HSVCCFilter>(args.nodes[0], false, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f,
-                                                    float(args.numbers[0]), float(args.numbers[1]),
-                                                    float(args.numbers[2]));
+                                                    args.setting(0), args.setting(1),
+                                                    args.setting(2));
 }
 
 }  // namespace words
