@@ -176,6 +176,40 @@ TEST_F(BlurPassesTest, RendersOverItsOwnInput) {
     }
 }
 
+// Rows of the intermediate, then columns of the destination, against one
+// total; only absolute coordinates that are multiples of 32 report.
+TEST_F(BlurPassesTest, ReportsRowsThenColumnsAtMultiplesOf32) {
+    const struct {
+        const char* name;
+        Rect source, destination;
+        float sigma;
+        std::vector<double> done;
+        double total;
+    } cases[] = {
+        // Intermediate rows -6 .. 50, columns -40 .. 39.
+        {"around the origin", {-100, -100, 100, 100}, {-40, 5, 40, 40}, 3, {6, 38, 57 + 8, 57 + 40, 57 + 72}, 137},
+        {"columns 1 to 30", {1, 0, 31, 70}, {1, 0, 31, 70}, 2, {0, 32, 64}, 100},
+    };
+    host.threading().setNumCPUs(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::StubEffect fresh;
+        fresh.attach(host.ofxHost(), effect.handle(), nullptr, nullptr);
+        host.progress().clear();
+        TestImage source(c.source, 8, 4), destination(c.destination, 8, 4);
+        ImageLayer in(&fresh), out(&fresh);
+        source.describe(in);
+        destination.describe(out);
+        const float settings[3] = {c.sigma, c.sigma, 0};
+        GaussianBlurFilter blur(&leaf, settings, 0, 0);
+        ImageLayer* inputs[] = {&in};
+        blur.renderCpu(&fresh, &out, inputs);
+        std::vector<double> want;
+        for (double done : c.done) want.push_back(done / c.total);
+        EXPECT_EQ(host.progress().fractions(), want);
+    }
+}
+
 TEST_F(BlurPassesTest, SourceAndDestinationOfDifferentFormatsAreAnError) {
     const struct {
         int32_t sourceBits, sourceComponents;

@@ -1,6 +1,7 @@
 // The line filters, one channel at a time and four channels together: edge
 // means at both ends, the output window, rounding and saturation, lines
 // filtered side by side, and closeness to a true Gaussian.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -191,6 +192,155 @@ TEST(BlurLine, ImpulseIsCloseToATrueGaussian) {
             }
             EXPECT_LT(worst, 2e-3 * peak);
         }
+}
+
+// The recursion as defined, one channel of one line at a time: the scalar
+// filter all in double, the four-channel one with its taps, edge means,
+// seeds and feed-forward in float. Lanes of the four-channel filter never
+// mix, so a channel alone gives the same bits.
+struct DefinedLine {
+    const DericheCoefficients& k;
+    bool fourChannel;
+
+    std::vector<double> operator()(const std::vector<double>& x, int32_t n, int32_t offset) const {
+        return fourChannel ? rgba(x, n, offset) : scalar(x, n, offset);
+    }
+
+    std::vector<double> scalar(const std::vector<double>& x, int32_t n, int32_t offset) const {
+        const int32_t count = int32_t(x.size());
+        const size_t m = std::min(size_t(count), k.boundaryTaps.size());
+        const auto mean = [&](bool fromEnd) {
+            double c = 0, sum = 0;
+            for (size_t j = 0; j < m; ++j) {
+                c = x[fromEnd ? count - 1 - j : j] * k.boundaryTaps[j] + c;
+                sum += k.boundaryTaps[j];
+            }
+            return sum != 0 ? c / sum : c;
+        };
+        const bool seeded = k.order == DericheOrder::Gaussian;
+        const double c0 = seeded ? mean(false) : 0, y0 = seeded ? ((1 / k.norm) + k.n0) * c0 * 0.5 : 0;
+        const auto xAt = [&](int32_t i, double outside) { return i < 0 || i >= count ? outside : x[size_t(i)]; };
+        std::vector<double> causal(static_cast<size_t>(count)), work(static_cast<size_t>(count));
+        const auto yc = [&](int32_t i) { return i < 0 ? y0 : causal[size_t(i)]; };
+        for (int32_t i = 0; i < count; ++i) {
+            causal[size_t(i)] = k.n0 * x[size_t(i)] + k.n1 * xAt(i - 1, c0) + k.n2 * xAt(i - 2, c0) +
+                                k.n3 * xAt(i - 3, c0) - k.d1 * yc(i - 1) - k.d2 * yc(i - 2) - k.d3 * yc(i - 3) -
+                                k.d4 * yc(i - 4);
+            work[size_t(i)] = causal[size_t(i)];
+        }
+        const double c1 = seeded ? mean(true) : 0, y1 = seeded ? ((1 / k.norm) - k.n0) * c1 * 0.5 : 0;
+        std::vector<double> anti(static_cast<size_t>(count));
+        const auto ya = [&](int32_t i) { return i >= count ? y1 : anti[size_t(i)]; };
+        for (int32_t i = count - 1; i >= offset; --i) {
+            anti[size_t(i)] = k.m1 * xAt(i + 1, c1) + k.m2 * xAt(i + 2, c1) + k.m3 * xAt(i + 3, c1) +
+                              k.m4 * xAt(i + 4, c1) - k.d1 * ya(i + 1) - k.d2 * ya(i + 2) - k.d3 * ya(i + 3) -
+                              k.d4 * ya(i + 4);
+            work[size_t(i)] = work[size_t(i)] + anti[size_t(i)];
+        }
+        std::vector<double> out(static_cast<size_t>(n));
+        for (int32_t j = 0; j < n; ++j) out[size_t(j)] = work[size_t(offset + j)] * k.norm;
+        return out;
+    }
+
+    std::vector<double> rgba(const std::vector<double>& x, int32_t n, int32_t offset) const {
+        const int32_t count = int32_t(x.size());
+        const size_t m = std::min(size_t(count), k.boundaryTaps.size());
+        const auto mean = [&](bool fromEnd) {
+            float c = 0, sum = 0;
+            for (size_t j = 0; j < m; ++j) {
+                const float tap = float(k.boundaryTaps[j]);
+                c = float(x[fromEnd ? count - 1 - j : j]) * tap + c;
+                sum += tap;
+            }
+            return sum != 0 ? c / sum : c;
+        };
+        const bool seeded = k.order == DericheOrder::Gaussian;
+        const float normF = float(k.norm), n0F = float(k.n0);
+        const float n1F = float(k.n1), n2F = float(k.n2), n3F = float(k.n3);
+        const float m1F = float(k.m1), m2F = float(k.m2), m3F = float(k.m3), m4F = float(k.m4);
+        const float c0 = seeded ? mean(false) : 0;
+        const double y0 = double(((1 / normF) + n0F) * c0 * 0.5f);
+        const auto xAt = [&](int32_t i, float outside) { return i < 0 || i >= count ? outside : float(x[size_t(i)]); };
+        std::vector<double> causal(static_cast<size_t>(count)), work(static_cast<size_t>(count));
+        const auto yc = [&](int32_t i) { return i < 0 ? y0 : causal[size_t(i)]; };
+        for (int32_t i = 0; i < count; ++i) {
+            const float f = ((n3F * xAt(i - 3, c0) + n2F * xAt(i - 2, c0)) + n1F * xAt(i - 1, c0)) + n0F * xAt(i, 0);
+            causal[size_t(i)] =
+                (((double(f) - k.d4 * yc(i - 4)) - k.d3 * yc(i - 3)) - k.d2 * yc(i - 2)) - k.d1 * yc(i - 1);
+            work[size_t(i)] = causal[size_t(i)];
+        }
+        const float c1 = seeded ? mean(true) : 0;
+        const double y1 = double(((1 / normF) - n0F) * c1 * 0.5f);
+        std::vector<double> anti(static_cast<size_t>(count));
+        const auto ya = [&](int32_t i) { return i >= count ? y1 : anti[size_t(i)]; };
+        for (int32_t i = count - 1; i >= offset; --i) {
+            const float f =
+                ((m4F * xAt(i + 4, c1) + m3F * xAt(i + 3, c1)) + m2F * xAt(i + 2, c1)) + m1F * xAt(i + 1, c1);
+            anti[size_t(i)] =
+                (((double(f) - k.d4 * ya(i + 4)) - k.d3 * ya(i + 3)) - k.d2 * ya(i + 2)) - k.d1 * ya(i + 1);
+            work[size_t(i)] = work[size_t(i)] + anti[size_t(i)];
+        }
+        std::vector<double> out(static_cast<size_t>(n));
+        for (int32_t j = 0; j < n; ++j) out[size_t(j)] = double(float(work[size_t(offset + j)]) * normF);
+        return out;
+    }
+};
+
+// The stored code of an unrounded result: the scalar filter adds 0.5 and
+// truncates, the four-channel one rounds the float half to even.
+double storedAs(const Variant& v, bool fourChannel, double value) {
+    if (v.isFloat()) return double(float(value));
+    const double white = v.white;
+    if (!fourChannel) {
+        const double up = value + 0.5;
+        const double v0 = up > 0 ? up : 0;
+        return v0 > white ? white : std::trunc(v0);
+    }
+    const float f = float(value);
+    if (std::isnan(f)) return 0;
+    if (v.bits == 8) return std::fmin(255.0, std::fmax(0.0, double(std::nearbyint(f))));
+    double s = std::fmin(32767.0, std::fmax(-32768.0, double(std::nearbyint(f - 32768.0f))));
+    if (v.white == 32768) s = std::fmin(s, 0.0);
+    return s + 32768;
+}
+
+// Every order of operations the definition fixes, to the bit: the windows
+// and lengths reach the edge means over part and all of a line.
+TEST(BlurLine, MatchesTheRecursionAsDefined) {
+    const struct {
+        int32_t order;
+        double sigma;
+        int32_t count, n, offset;
+    } cases[] = {
+        {DericheOrder::Gaussian, 0.7, 60, 60, 0},   {DericheOrder::Gaussian, 4, 90, 41, 17},
+        {DericheOrder::Gaussian, 15, 200, 90, 55},  {DericheOrder::Gaussian, 15, 12, 5, 6},
+        {DericheOrder::Gaussian, 2.2, 1, 1, 0},     {DericheOrder::FirstDerivative, 3, 40, 20, 10},
+        {DericheOrder::SecondDerivative, 3, 40, 40, 0}, {7, 3, 40, 30, 5},
+    };
+    for (const Path path : kPaths)
+        for (const Variant& v : kVariants)
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(nameOf(path)) + " " + v.name + ", order " + std::to_string(c.order) +
+                             ", sigma " + std::to_string(c.sigma) + ", " + std::to_string(c.count) + " pixels");
+                DericheCoefficients k;
+                k.compute(c.order, c.sigma);
+                const bool fourChannel = path == Path::FourChannel;
+                const std::vector<double> pixels = randomPixels(v, size_t(c.count), unsigned(c.count + c.n));
+                std::vector<double> want(size_t(c.n) * 4);
+                for (int ch = 0; ch < 4; ++ch) {
+                    std::vector<double> channel(static_cast<size_t>(c.count));
+                    for (int32_t i = 0; i < c.count; ++i) channel[size_t(i)] = pixels[size_t(i) * 4 + size_t(ch)];
+                    const std::vector<double> out = DefinedLine{k, fourChannel}(channel, c.n, c.offset);
+                    for (int32_t j = 0; j < c.n; ++j)
+                        want[size_t(j) * 4 + size_t(ch)] = storedAs(v, fourChannel, out[size_t(j)]);
+                }
+                const std::vector<double> got = filterLine(path, v, pixels, c.n, c.offset, k);
+                ASSERT_EQ(got.size(), want.size());
+                int mismatches = 0;
+                for (size_t i = 0; i < got.size(); ++i)
+                    if (got[i] != want[i] && ++mismatches <= 3)
+                        ADD_FAILURE() << "value " << i << ": " << got[i] << " instead of " << want[i];
+            }
 }
 
 // A record that passes each sample through and multiplies it by norm, so
