@@ -1,0 +1,81 @@
+// A 1920x1080 RGBA frame rendered through a loaded bundle's render action,
+// and the time one memcpy of such a frame takes on this machine, so the
+// figures are ratios that hold across machines.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "host/ofx/OfxNames.h"
+#include "support/LoadedBundle.h"
+#include "tools/testhost/Frame.h"
+
+namespace bench {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+struct Depth {
+    const char* name;
+    const char* ofx;
+    int bytesPerChannel;
+};
+inline const Depth kDepths[] = {{"8-bit", kOfxBitDepthByte, 1}, {"16-bit", kOfxBitDepthShort, 2},
+                                {"float", kOfxBitDepthFloat, 4}};
+
+inline size_t frameBytes(const Depth& d) { return size_t(kWidth) * kHeight * 4 * size_t(d.bytesPerChannel); }
+
+// Seconds for one memcpy of a frame of this depth: the median of several,
+// with both buffers touched first.
+inline double memcpySeconds(const Depth& d) {
+    std::vector<unsigned char> from(frameBytes(d), 1), to(frameBytes(d), 2);
+    std::vector<double> times;
+    for (int i = 0; i < 31; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        times.push_back(took.count());
+    }
+    std::nth_element(times.begin(), times.begin() + 15, times.end());
+    return times[15];
+}
+
+class FrameScene {
+public:
+    FrameScene(const std::string& bundle, const Depth& depth, int threads) : b_(bundle) {
+        testhost::Clip& source = b_.effect.defineClip("Source");
+        testhost::Clip& output = b_.effect.defineClip("Output");
+        testhost::ImageFormat format;
+        format.depth = depth.ofx;
+        for (testhost::Clip* clip : {&source, &output}) {
+            clip->properties().setDoubles(kOfxImageEffectPropRegionOfDefinition, {0, 0, kWidth, kHeight});
+            clip->properties().setInt(kOfxImageClipPropConnected, 1);
+        }
+        source.setFrame({0, 0, kWidth, kHeight}, format).fillPattern();
+        output.setFrame({0, 0, kWidth, kHeight}, format);
+        in_.setDouble(kOfxPropTime, 0.0);
+        in_.setInts(kOfxImageEffectPropRenderWindow, {0, 0, kWidth, kHeight});
+        in_.setDoubles(kOfxImageEffectPropRenderScale, {1.0, 1.0});
+        b_.host.threading().setNumCPUs(threads);
+    }
+
+    testhost::TestHost& host() { return b_.host; }
+
+    // False when the render did not answer OK.
+    bool render() {
+        b_.host.images().clear();
+        b_.host.progress().clear();
+        return b_.call(kOfxImageEffectActionRender, &in_, &out_) == kOfxStatOK;
+    }
+
+private:
+    support::LoadedBundle b_;
+    testhost::PropertySet in_, out_;
+};
+
+}  // namespace bench
