@@ -164,34 +164,16 @@ int64_t dericheSampleBytes(DericheSamples samples) {
 
 void dericheLinesByDepth(const void* input, void* output, double* work, int32_t bits, int32_t white,
                          const DericheLines& shape, const DericheTerms& terms) {
-    switch (dericheSamplesOf(bits, white)) {
-    case DericheSamples::Float: dericheLines<DericheSamples::Float>(input, output, work, shape, terms); break;
-    case DericheSamples::Bits16: dericheLines<DericheSamples::Bits16>(input, output, work, shape, terms); break;
-    case DericheSamples::Bits16White32768:
-        dericheLines<DericheSamples::Bits16White32768>(input, output, work, shape, terms);
-        break;
-    case DericheSamples::Bits8: dericheLines<DericheSamples::Bits8>(input, output, work, shape, terms); break;
-    }
+    withDericheSamples(bits, white,
+                       [&](auto s) { dericheLines<decltype(s)::value>(input, output, work, shape, terms); });
 }
 
 void dericheLineByDepth(const void* input, void* output, double* work, int32_t bits, int32_t white, int32_t count,
                         int32_t n, int32_t inStride, int32_t outStride, int32_t offset,
                         const DericheCoefficients& coefficients) {
-    switch (dericheSamplesOf(bits, white)) {
-    case DericheSamples::Float:
-        dericheLine<DericheSamples::Float>(input, output, work, count, n, inStride, outStride, offset, coefficients);
-        break;
-    case DericheSamples::Bits16:
-        dericheLine<DericheSamples::Bits16>(input, output, work, count, n, inStride, outStride, offset, coefficients);
-        break;
-    case DericheSamples::Bits16White32768:
-        dericheLine<DericheSamples::Bits16White32768>(input, output, work, count, n, inStride, outStride, offset,
-                                                      coefficients);
-        break;
-    case DericheSamples::Bits8:
-        dericheLine<DericheSamples::Bits8>(input, output, work, count, n, inStride, outStride, offset, coefficients);
-        break;
-    }
+    withDericheSamples(bits, white, [&](auto s) {
+        dericheLine<decltype(s)::value>(input, output, work, count, n, inStride, outStride, offset, coefficients);
+    });
 }
 
 #define ZQ_DERICHE_LINE_VARIANT(S)                                                                              \

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "image/blur/DericheCoefficients.h"
 #include "image/blur/DericheRecords.h"
@@ -25,6 +26,18 @@ void dericheLine(const void* input, void* output, double* work, int32_t count, i
 // 16 bits with white 32768, 16 bits, 32 bits float, anything else 8 bits.
 DericheSamples dericheSamplesOf(int32_t bits, int32_t white);
 int64_t dericheSampleBytes(DericheSamples samples);
+
+// Calls f with the sample format of (bits, white) as a compile-time constant.
+template <class F>
+void withDericheSamples(int32_t bits, int32_t white, F&& f) {
+    using S = DericheSamples;
+    switch (dericheSamplesOf(bits, white)) {
+    case S::Float: f(std::integral_constant<S, S::Float>{}); break;
+    case S::Bits16: f(std::integral_constant<S, S::Bits16>{}); break;
+    case S::Bits16White32768: f(std::integral_constant<S, S::Bits16White32768>{}); break;
+    case S::Bits8: f(std::integral_constant<S, S::Bits8>{}); break;
+    }
+}
 
 void dericheLinesByDepth(const void* input, void* output, double* work, int32_t bits, int32_t white,
                          const DericheLines& shape, const DericheTerms& terms);

@@ -32,39 +32,16 @@ void dericheLineRgba(const void* input, void* output, double* work, int32_t coun
 
 void dericheLinesRgbaByDepth(const void* input, void* output, double* work, int32_t bits, int32_t white,
                              const DericheLines& shape, const DericheTerms& terms) {
-    switch (dericheSamplesOf(bits, white)) {
-    case DericheSamples::Float: dericheLinesRgba<DericheSamples::Float>(input, output, work, shape, terms); break;
-    case DericheSamples::Bits16:
-        dericheLinesRgba<DericheSamples::Bits16>(input, output, work, shape, terms);
-        break;
-    case DericheSamples::Bits16White32768:
-        dericheLinesRgba<DericheSamples::Bits16White32768>(input, output, work, shape, terms);
-        break;
-    case DericheSamples::Bits8: dericheLinesRgba<DericheSamples::Bits8>(input, output, work, shape, terms); break;
-    }
+    withDericheSamples(bits, white,
+                       [&](auto s) { dericheLinesRgba<decltype(s)::value>(input, output, work, shape, terms); });
 }
 
 void dericheLineRgbaByDepth(const void* input, void* output, double* work, int32_t bits, int32_t white,
                             int32_t count, int32_t n, int32_t inStride, int32_t outStride, int32_t offset,
                             const DericheCoefficients& coefficients) {
-    switch (dericheSamplesOf(bits, white)) {
-    case DericheSamples::Float:
-        dericheLineRgba<DericheSamples::Float>(input, output, work, count, n, inStride, outStride, offset,
-                                               coefficients);
-        break;
-    case DericheSamples::Bits16:
-        dericheLineRgba<DericheSamples::Bits16>(input, output, work, count, n, inStride, outStride, offset,
-                                                coefficients);
-        break;
-    case DericheSamples::Bits16White32768:
-        dericheLineRgba<DericheSamples::Bits16White32768>(input, output, work, count, n, inStride, outStride,
-                                                          offset, coefficients);
-        break;
-    case DericheSamples::Bits8:
-        dericheLineRgba<DericheSamples::Bits8>(input, output, work, count, n, inStride, outStride, offset,
-                                               coefficients);
-        break;
-    }
+    withDericheSamples(bits, white, [&](auto s) {
+        dericheLineRgba<decltype(s)::value>(input, output, work, count, n, inStride, outStride, offset, coefficients);
+    });
 }
 
 #define ZQ_DERICHE_RGBA_VARIANT(S)                                                                              \

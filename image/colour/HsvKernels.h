@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "image/ImageView.h"
+#include "image/PointRows.h"
 #include "image/Progress.h"
 #include "image/Rect.h"
 #include "image/colour/HsvccOp.h"
@@ -17,26 +18,14 @@
 namespace ZQ::Image {
 namespace hsv_detail {
 
-template <class T>
-constexpr float white() {
-    if constexpr (std::is_same_v<T, float>)
-        return 1.0f;
-    else
-        return float(T(~T(0)));
-}
+using point_rows::load;
+using point_rows::white;
 
 // As the processor converts: NaN and values outside int32 give INT32_MIN,
 // so a wild hue lands in no sector instead of being undefined.
 inline int32_t truncToInt32(float x) {
     if (!(x >= -2147483648.0f && x < 2147483648.0f)) return INT32_MIN;
     return int32_t(x);
-}
-
-template <class T>
-T loadChannel(const unsigned char* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
 }
 
 // Integer channels clamp to 0..white and truncate; NaN stores 0.
@@ -61,9 +50,9 @@ template <class T>
 void hsvccPixel(const HsvccOp& op, unsigned char* out, const unsigned char* in) {
     using namespace hsv_detail;
     constexpr float W = white<T>();
-    float R = float(loadChannel<T>(in));
-    float G = float(loadChannel<T>(in + sizeof(T)));
-    float B = float(loadChannel<T>(in + 2 * sizeof(T)));
+    float R = float(load<T>(in));
+    float G = float(load<T>(in + sizeof(T)));
+    float B = float(load<T>(in + 2 * sizeof(T)));
     if constexpr (!std::is_same_v<T, float>) {
         R = R / W;
         G = G / W;
@@ -122,25 +111,8 @@ void hsvccPixel(const HsvccOp& op, unsigned char* out, const unsigned char* in) 
 template <class T>
 void hsvccRows(const ImageView& output, const SourceAccessor& input, const Rect& band, const HsvccOp& op,
                Progress& progress) {
-    constexpr int64_t P = 4 * int64_t(sizeof(T));
-    const int64_t rows = height(band);
-    if (rows == 0) return;  // an empty band may lie anywhere
-    const int64_t columns = width(band);
-    const ImageView& source = input.view;
-    unsigned char* outRow = static_cast<unsigned char*>(output.data) +
-                            (int64_t(band.y1) - output.bounds.y1) * output.rowBytes +
-                            (int64_t(band.x1) - output.bounds.x1) * P;
-    const unsigned char* inRow = static_cast<const unsigned char*>(source.data) +
-                                 (int64_t(band.y1) - source.bounds.y1) * source.rowBytes +
-                                 (int64_t(band.x1) - source.bounds.x1) * P;
-    for (int64_t row = 0; row < rows; ++row) {
-        unsigned char* out = outRow;
-        const unsigned char* in = inRow;
-        for (int64_t x = 0; x < columns; ++x, out += P, in += P) hsvccPixel<T>(op, out, in);
-        if (row % 32 == 0) progress.setProgress(row, rows);
-        outRow += output.rowBytes;
-        inRow += source.rowBytes;
-    }
+    point_rows::walkRows<T>(output, input, band, progress,
+                            [&op](unsigned char* out, const unsigned char* in) { hsvccPixel<T>(op, out, in); });
 }
 
 using HsvRowKernel = void(const ImageView&, const SourceAccessor&, const Rect&, const HsvccOp&, Progress&);
