@@ -14,6 +14,7 @@
 #include "host/ofx/OfxNames.h"
 #include "support/LoadedBundle.h"
 #include "tools/testhost/Frame.h"
+#include "tools/testhost/Param.h"
 
 namespace bench {
 
@@ -48,6 +49,11 @@ inline double memcpySeconds(const Depth& d) {
 class FrameScene {
 public:
     FrameScene(const std::string& bundle, const Depth& depth, int threads) : b_(bundle) {
+        testhost::PropertySet context;
+        context.setString(kOfxImageEffectPropContext, kOfxImageEffectContextFilter);
+        // Clips and parameters as the bundle describes them.
+        b_.call(kOfxActionDescribe);
+        b_.call(kOfxImageEffectActionDescribeInContext, &context);
         testhost::Clip& source = b_.effect.defineClip("Source");
         testhost::Clip& output = b_.effect.defineClip("Output");
         testhost::ImageFormat format;
@@ -65,17 +71,48 @@ public:
     }
 
     testhost::TestHost& host() { return b_.host; }
+    void setTime(double time) { in_.setDouble(kOfxPropTime, time); }
+    // False when the bundle declared no parameter of that name.
+    bool setParam(const std::string& name, double value) {
+        testhost::Param* param = b_.effect.params().param(name);
+        if (!param) return false;
+        param->setNumbers({value});
+        return true;
+    }
 
     // False when the render did not answer OK.
     bool render() {
         b_.host.images().clear();
         b_.host.progress().clear();
+        b_.host.memory().resetPeak();
+        b_.host.imageMemory().cache().resetPeak();
         return b_.call(kOfxImageEffectActionRender, &in_, &out_) == kOfxStatOK;
     }
+
+    // Host memory the plug-in held at once during the last render, both pools
+    // together (an upper bound where it used both).
+    size_t peakBytes() { return b_.host.memory().peakBytes() + b_.host.imageMemory().cache().peakBytes(); }
 
 private:
     support::LoadedBundle b_;
     testhost::PropertySet in_, out_;
 };
+
+// Times the scene's renders; reports memcpys and the peak memory of a render.
+inline void timeRenders(benchmark::State& state, FrameScene& scene, const Depth& depth) {
+    const double copy = memcpySeconds(depth);
+    double total = 0;
+    size_t peak = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!scene.render()) state.SkipWithError("render failed");
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        total += took.count();
+        peak = std::max(peak, scene.peakBytes());
+    }
+    state.counters["memcpys"] = total / double(state.iterations()) / copy;
+    state.counters["peak MB"] = double(peak) / 1e6;
+}
 
 }  // namespace bench

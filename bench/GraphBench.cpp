@@ -1,14 +1,9 @@
 // Frame renders of single filters through the graph test effect's render
-// action. Each figure also comes as "memcpys": the time of one render over
-// the time of one memcpy of the same frame, measured in the same run.
-#include <algorithm>
-#include <chrono>
+// action, with the settings the flash effect gives them.
 #include <string>
-#include <thread>
-
-#include <benchmark/benchmark.h>
 
 #include "FrameScene.h"
+#include "Register.h"
 
 namespace {
 
@@ -17,39 +12,29 @@ struct Case {
     const char* graph;
 };
 const Case kCases[] = {
+    {"levels", "levels(layer, 0.11, 0.165, 0, 1, 1, 1)"},
+    {"hsv", "hsv(layer, 0, 0, 1)"},
     {"blur sigma 30", "blur(layer, 30)"},
     {"blur sigma 15", "blur(layer, 15)"},
+    {"blend 31", "blend(layer, layer, 31, 1)"},
+    {"premultiply", "premult(layer)"},
 };
-
-void renderFrames(benchmark::State& state, const Case& c, const bench::Depth& depth, int threads) {
-    bench::FrameScene scene("GraphEffect", depth, threads);
-    scene.host().properties().setString("StrobixTest.Graph", c.graph);
-    const double copy = bench::memcpySeconds(depth);
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!scene.render()) state.SkipWithError("render failed");
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        total += took.count();
-    }
-    state.counters["memcpys"] = total / double(state.iterations()) / copy;
-}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const int all = int(std::max(1u, std::thread::hardware_concurrency()));
+namespace bench {
+
+void registerGraphBenchmarks(int allThreads) {
     for (const Case& c : kCases)
-        for (const bench::Depth& depth : bench::kDepths)
-            for (int threads : {1, all}) {
-                const std::string name =
-                    std::string(c.name) + "/" + depth.name + "/threads:" + std::to_string(threads);
+        for (const Depth& depth : kDepths)
+            for (int threads : {1, allThreads}) {
+                const std::string name = std::string(c.name) + "/" + depth.name + "/threads:" + std::to_string(threads);
                 benchmark::RegisterBenchmark(name.c_str(), [&c, &depth, threads](benchmark::State& state) {
-                    renderFrames(state, c, depth, threads);
+                    FrameScene scene("GraphEffect", depth, threads);
+                    scene.host().properties().setString("StrobixTest.Graph", c.graph);
+                    timeRenders(state, scene, depth);
                 })->UseManualTime()->Unit(benchmark::kMillisecond);
             }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 }
+
+}  // namespace bench

@@ -76,6 +76,9 @@ TEST_F(Memory, AccountsForEveryBlockAndRejectsForeignOnes) {
     EXPECT_EQ(mem.memoryFree(&local), kOfxStatErrBadHandle);
     EXPECT_EQ(host.memory().liveBlocks(), 2u);
     EXPECT_EQ(host.memory().totalAllocations(), 3u);
+    EXPECT_EQ(host.memory().peakBytes(), 1u + 100u + (1u << 20)) << "the high-water mark outlives a free";
+    host.memory().resetPeak();
+    EXPECT_EQ(host.memory().peakBytes(), 1u + (1u << 20));
     // blocks[0] and [2] stay live: the host frees them when it dies.
 }
 

@@ -25,6 +25,7 @@ void* BlockCache::allocate(size_t bytes) {
     }
     live_.emplace(block, bytes);
     liveBytes_ += bytes;
+    if (liveBytes_ > peakBytes_) peakBytes_ = liveBytes_;
     ++total_;
     return block;
 }
@@ -89,6 +90,16 @@ size_t BlockCache::cachedBlocks() const {
     size_t n = 0;
     for (auto& entry : cached_) n += entry.second.size();
     return n;
+}
+
+size_t BlockCache::peakBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return peakBytes_;
+}
+
+void BlockCache::resetPeak() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    peakBytes_ = liveBytes_;
 }
 
 void BlockCache::purge() {

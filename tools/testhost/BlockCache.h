@@ -31,6 +31,9 @@ public:
     size_t totalAllocations() const;
     size_t reusedAllocations() const;
     size_t cachedBlocks() const;
+    // The most bytes live at once since the last reset.
+    size_t peakBytes() const;
+    void resetPeak();  // to the bytes live now
     void purge();  // frees the cached blocks
 
 private:
@@ -42,6 +45,7 @@ private:
     std::unordered_map<void*, size_t> live_;
     std::unordered_map<size_t, std::vector<void*>> cached_;
     size_t liveBytes_ = 0;
+    size_t peakBytes_ = 0;
     size_t total_ = 0;
     size_t reused_ = 0;
 };
