@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "image/blend/ArithmeticModes.h"
+#include "image/blend/ContrastModesKernels.h"
 #include "image/blend/DarkenModesKernels.h"
 #include "image/blend/LightenModesKernels.h"
 #include "image/blend/MaskModes.h"
@@ -27,6 +28,13 @@ BlendKernel<T>* portableKernel(BlendMode mode) {
     case BlendMode::ColorDodgePremultiplied: return &blendColorDodgePremultiplied<T>;
     case BlendMode::LinearDodge: return &blendLinearDodge<T>;
     case BlendMode::LighterColor: return &blendLighterColor<T>;
+    case BlendMode::Overlay: return &blendOverlay<T>;
+    case BlendMode::SoftLight: return &blendSoftLight<T>;
+    case BlendMode::HardLight: return &blendHardLight<T>;
+    case BlendMode::LinearLight: return &blendLinearLight<T>;
+    case BlendMode::VividLight: return &blendVividLight<T>;
+    case BlendMode::PinLight: return &blendPinLight<T>;
+    case BlendMode::HardMix: return &blendHardMix<T>;
     case BlendMode::Subtract: return &blendSubtract<T>;
     case BlendMode::Divide: return &blendDivide<T>;
     case BlendMode::AlphaMask: return &blendAlphaMask<T>;
@@ -38,7 +46,7 @@ BlendKernel<T>* portableKernel(BlendMode mode) {
     case BlendMode::Average: return &blendAverage<T>;
     case BlendMode::Reflect: return &blendReflect<T>;
     case BlendMode::Glow: return &blendGlow<T>;
-    // Modes 14 to 23, 26 to 29, 37 and 40 get one line each here as their
+    // Modes 21 to 23, 26 to 29, 37 and 40 get one line each here as their
     // kernels arrive; until then they blend as Normal, like every unknown value.
     default: return &blendNormal<T>;
     }
