@@ -5,8 +5,10 @@
 #include "image/blend/ArithmeticModes.h"
 #include "image/blend/ContrastModesKernels.h"
 #include "image/blend/DarkenModesKernels.h"
+#include "image/blend/DifferenceModes.h"
 #include "image/blend/LightenModesKernels.h"
 #include "image/blend/MaskModes.h"
+#include "image/blend/NegationModes.h"
 #include "image/blend/NormalModes.h"
 #include "image/blend/ReflectModes.h"
 
@@ -35,6 +37,9 @@ BlendKernel<T>* portableKernel(BlendMode mode) {
     case BlendMode::VividLight: return &blendVividLight<T>;
     case BlendMode::PinLight: return &blendPinLight<T>;
     case BlendMode::HardMix: return &blendHardMix<T>;
+    case BlendMode::Difference: return &blendDifference<T>;
+    case BlendMode::DifferencePremultiplied: return &blendDifferencePremultiplied<T>;
+    case BlendMode::Exclusion: return &blendExclusion<T>;
     case BlendMode::Subtract: return &blendSubtract<T>;
     case BlendMode::Divide: return &blendDivide<T>;
     case BlendMode::AlphaMask: return &blendAlphaMask<T>;
@@ -44,9 +49,11 @@ BlendKernel<T>* portableKernel(BlendMode mode) {
     case BlendMode::AddAlpha: return &blendAddAlpha<T>;
     case BlendMode::PremultipliedOver: return &blendPremultipliedOver<T>;
     case BlendMode::Average: return &blendAverage<T>;
+    case BlendMode::Negation: return &blendNegation<T>;
     case BlendMode::Reflect: return &blendReflect<T>;
     case BlendMode::Glow: return &blendGlow<T>;
-    // Modes 21 to 23, 26 to 29, 37 and 40 get one line each here as their
+    case BlendMode::Phoenix: return &blendPhoenix<T>;
+    // Modes 26 to 29 get one line each here as their
     // kernels arrive; until then they blend as Normal, like every unknown value.
     default: return &blendNormal<T>;
     }
