@@ -58,4 +58,10 @@ void printClipsAndParameters(testhost::Effect& effect) {
     }
 }
 
+void printMessages(testhost::TestHost& host) {
+    for (const testhost::Message& m : host.messages().all())
+        std::printf("    message (suite v%d) %s: %s\n", m.suiteVersion, m.type.c_str(), m.text.c_str());
+    host.messages().clear();
+}
+
 }  // namespace cli

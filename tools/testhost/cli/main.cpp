@@ -1,5 +1,5 @@
 // strobix-host: loads OpenFX bundles as a host does and drives them through
-// their actions, printing what each answers.
+// their actions, printing what each answers; or renders frames through one.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,7 +11,10 @@
 #include "tools/testhost/Bundle.h"
 #include "tools/testhost/Status.h"
 #include "tools/testhost/TestHost.h"
+#include "tools/testhost/cli/RenderOptions.h"
+#include "tools/testhost/cli/RenderRun.h"
 #include "tools/testhost/cli/Report.h"
+#include "tools/testhost/cli/UsageError.h"
 
 namespace {
 
@@ -20,21 +23,26 @@ int usage() {
                  "usage: strobix-host BUNDLE...\n"
                  "       strobix-host --search   (the bundles in OFX_PLUGIN_PATH and /usr/OFX/Plugins)\n"
                  "Loads each bundle, lists its plug-ins and runs them through load, describe,\n"
-                 "describe in context, the instance actions and unload, printing what they describe.\n");
+                 "describe in context, the instance actions and unload, printing what they describe.\n"
+                 "\n"
+                 "       strobix-host --render [OPTION]... BUNDLE\n"
+                 "Renders frames through the bundle's first plug-in in the filter context and\n"
+                 "writes them as image files, one progress line per frame:\n"
+                 "  --frames FIRST-LAST   frames to render (default 0-11); the effect's time is the frame\n"
+                 "  --input IMAGE         the Source image (default: a generated test card)\n"
+                 "  --size WxH            the test card's size (default 640x360)\n"
+                 "  --depth 8|16|32       bits per channel (default: the input's, 8 for the test card)\n"
+                 "  --param NAME=VALUE    a parameter by its OpenFX name; repeatable\n"
+                 "  --output PATTERN      #### is the frame number; the extension picks the format\n"
+                 "                        (default out/frame.####.png)\n");
     return 2;
-}
-
-void printMessages(testhost::TestHost& host) {
-    for (const testhost::Message& m : host.messages().all())
-        std::printf("    message (suite v%d) %s: %s\n", m.suiteVersion, m.type.c_str(), m.text.c_str());
-    host.messages().clear();
 }
 
 bool runAction(testhost::TestHost& host, const OfxPlugin& plugin, const char* action, testhost::Effect& effect,
                testhost::PropertySet* in = nullptr, testhost::PropertySet* out = nullptr) {
     const OfxStatus status = testhost::callAction(plugin, action, effect, in, out);
     std::printf("  %-40s %s\n", action, testhost::statusName(status).c_str());
-    printMessages(host);
+    cli::printMessages(host);
     return status == kOfxStatOK || status == kOfxStatReplyDefault;
 }
 
@@ -76,9 +84,24 @@ bool drive(const std::string& path) {
     return ok;
 }
 
+int render(const std::vector<std::string>& args) {
+    try {
+        return cli::renderFrames(cli::parseRenderOptions(args));
+    } catch (const cli::UsageError& e) {
+        std::fprintf(stderr, "strobix-host: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "strobix-host: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args)
+        if (arg == "--render") return render(args);
     std::vector<std::string> bundles;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
