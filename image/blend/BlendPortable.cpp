@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "image/blend/ArithmeticModes.h"
+#include "image/blend/ComponentModesKernels.h"
 #include "image/blend/ContrastModesKernels.h"
 #include "image/blend/DarkenModesKernels.h"
 #include "image/blend/DifferenceModes.h"
@@ -42,6 +43,10 @@ BlendKernel<T>* portableKernel(BlendMode mode) {
     case BlendMode::Exclusion: return &blendExclusion<T>;
     case BlendMode::Subtract: return &blendSubtract<T>;
     case BlendMode::Divide: return &blendDivide<T>;
+    case BlendMode::Hue: return &blendHue<T>;
+    case BlendMode::Saturation: return &blendSaturation<T>;
+    case BlendMode::Color: return &blendColor<T>;
+    case BlendMode::Luminosity: return &blendLuminosity<T>;
     case BlendMode::AlphaMask: return &blendAlphaMask<T>;
     case BlendMode::LumaMask: return &blendLumaMask<T>;
     case BlendMode::InverseAlphaMask: return &blendInverseAlphaMask<T>;
@@ -53,8 +58,7 @@ BlendKernel<T>* portableKernel(BlendMode mode) {
     case BlendMode::Reflect: return &blendReflect<T>;
     case BlendMode::Glow: return &blendGlow<T>;
     case BlendMode::Phoenix: return &blendPhoenix<T>;
-    // Modes 26 to 29 get one line each here as their
-    // kernels arrive; until then they blend as Normal, like every unknown value.
+    // Normal, and every value outside the enumeration.
     default: return &blendNormal<T>;
     }
 }
