@@ -52,10 +52,11 @@ Px<T> blendOne(BlendMode mode, Px<T> bottom, Px<T> top, float op) {
     return out;
 }
 
-// The modes with a kernel in this family, each at every depth.
-inline constexpr BlendMode kModes[] = {BlendMode::Normal,           BlendMode::AlphaMask,
-                                       BlendMode::LumaMask,         BlendMode::InverseAlphaMask,
-                                       BlendMode::InverseLumaMask,  BlendMode::AddAlpha,
-                                       BlendMode::PremultipliedOver, BlendMode::NormalSwapped};
+// Every mode, each at every depth.
+inline constexpr auto kModes = [] {
+    std::array<BlendMode, 42> modes{};
+    for (int i = 0; i < 42; ++i) modes[size_t(i)] = BlendMode(i);
+    return modes;
+}();
 
 }  // namespace blendtest
