@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -245,6 +246,35 @@ TEST(BlendContrastModes, SoftLightPixelAtEachDepth) {
     const Misaligned<float> darkF({0.1f, 0.5f, 0.25f, 1}, {0, 0.25f, 0.4f, 1});
     const FloatPixel x = softLightPixel(darkF.bottom(), darkF.top(), 1);
     EXPECT_EQ((Pixel<float>{x.r, x.g, x.b, x.a}), (Pixel<float>{0.0100000054f, 0.375f, 0.212500006f, 1}));
+}
+
+// The opacity is not limited, so results beyond either end of the channel
+// must saturate rather than wrap, and a NaN opacity stores 0.
+TEST(BlendContrastModes, SoftLightPixelSaturates) {
+    struct Case8 {
+        std::array<uint8_t, 4> bottom, top;
+        float op;
+        uint32_t want;
+    };
+    const Case8 eight[] = {
+        {{200, 10, 128, 255}, {255, 0, 128, 255}, 4, packed8(255, 0, 129, 255)},
+        {{200, 10, 128, 128}, {255, 0, 128, 255}, 4, packed8(207, 23, 128, 255)},
+        {{200, 10, 128, 128}, {255, 0, 128, 255}, std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case8& c : eight)
+        EXPECT_EQ(softLightPixel(c.bottom.data(), c.top.data(), c.op), c.want) << "8-bit op " << c.op;
+
+    struct Case16 {
+        std::array<uint16_t, 4> bottom, top;
+        float op;
+        uint64_t want;
+    };
+    const Case16 sixteen[] = {
+        {{51400, 2570, 32896, 65535}, {65535, 0, 32896, 65535}, 4, packed16(65535, 0, 33108, 65535)},
+        {{51400, 2570, 32896, 32896}, {65535, 0, 32896, 65535}, 4, packed16(53227, 6037, 32879, 65535)},
+    };
+    for (const Case16& c : sixteen)
+        EXPECT_EQ(softLightPixel(c.bottom.data(), c.top.data(), c.op), c.want) << "16-bit op " << c.op;
 }
 
 // Each contrast mode's number reaches its own kernel at every depth; the

@@ -14,6 +14,7 @@
 
 #include "ModeExamples.h"
 #include "image/blend/ArithmeticModes.h"
+#include "image/blend/ContrastModesKernels.h"
 #include "image/blend/DarkenModesKernels.h"
 #include "image/blend/LightenModesKernels.h"
 #include "image/blend/ReflectModes.h"
@@ -211,7 +212,9 @@ struct Mode {
 #define MODE(kernel, opZero, agree) {#kernel, kernel<uint8_t>, kernel<uint16_t>, kernel<float>, opZero, agree}
 // Float blend values of Add, Subtract and Divide are not limited, and the
 // colour choice of DarkerColor and LighterColor may flip between depths near
-// equal luminance, so those are not compared across depths.
+// equal luminance, so those are not compared across depths. The contrast
+// modes keep B within [0, 1] on such values and compute it from the same
+// normalised floats at every depth, so even HardMix's threshold cannot flip.
 const Mode modes[] = {
     MODE(blendDarken, true, true),        MODE(blendMultiply, true, true),
     MODE(blendColorBurn, true, true),     MODE(blendColorBurnPremultiplied, false, true),
@@ -222,6 +225,10 @@ const Mode modes[] = {
     MODE(blendColorDodge, true, true),    MODE(blendColorDodgePremultiplied, false, true),
     MODE(blendLinearDodge, true, true),   MODE(blendLighterColor, true, false),
     MODE(blendReflect, true, true),       MODE(blendGlow, true, true),
+    MODE(blendOverlay, true, true),       MODE(blendSoftLight, true, true),
+    MODE(blendHardLight, true, true),     MODE(blendLinearLight, true, true),
+    MODE(blendVividLight, true, true),    MODE(blendPinLight, true, true),
+    MODE(blendHardMix, true, true),
 };
 #undef MODE
 
