@@ -1,7 +1,12 @@
 #include "effect/QuirkPlugin.h"
 
-#include "host/Exception.h"
+#include "effect/EffectGraph.h"
+#include "effect/RenderWindow.h"
+#include "host/ofx/ImageLayer.h"
+#include "host/ofx/Regions.h"
+#include "image/Graph.h"
 
+using ZQ::Host::OFX::ImageLayer;
 using ZQ::Host::OFX::MessageFlagInformation;
 using ZQ::Host::OFX::MessageFlagOk;
 using ZQ::Host::OFX::MessageReply;
@@ -14,13 +19,40 @@ void QuirkPluginOFX::showAbout() {
     showMessage(text.c_str(), pluginLabel());
 }
 
-void QuirkPluginOFX::describeParameters(Params&) {}
+void QuirkPluginOFX::describeParameters(Params& params) { appendQuirkRecords(params); }
 
-// The flash has no filter graph yet: refusing the frame beats answering
-// success over pixels nobody wrote.
-void QuirkPluginOFX::render(Params*, ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer*,
-                            ZQ::Host::OFX::ImageLayer*, ZQ::Host::OFX::ImageLayer**, ZQ::Host::OFX::LayerSet*) {
-    throw ZQ::Host::OFX::Error(kOfxStatErrUnsupported);
+void QuirkPluginOFX::beforeRender(Params*, const Rect&) {}
+
+void QuirkPluginOFX::prepareRender(Params*, const Rect&) {}
+
+// The graph runs only where the fetched Source has pixels: the leaf's region
+// stops at its bounds, so no kernel reads past them, and the rest of the
+// window gets transparent zeros.
+void QuirkPluginOFX::render(Params* params, ImageLayer* source, ImageLayer* output, ImageLayer*, ImageLayer**,
+                            ZQ::Host::OFX::LayerSet*) {
+    ImageLayer fetched(this);
+    fetched.subView(*source, source->bounds);
+    fetched.regionOfDefinition = ZQ::Host::OFX::clippedIntersection(source->regionOfDefinition, source->bounds);
+    ImageLayer covered(this);
+    covered.subView(*output, source->bounds);
+    clearOutside(*output, covered.bounds);
+    if (ZQ::Image::isEmpty(covered.bounds)) return;
+
+    FrameGraph frame(this, params, &fetched, Rect{}, source->premultiplied, output->premultiplied);
+    ZQ::Image::evaluateGraph(frame.root, this, covered);
+}
+
+int QuirkPluginOFX::isIdentity(Params* params, const Rect&, const Rect& sourceRod) {
+    FrameGraph frame(this, params, nullptr, sourceRod, false, false);
+    return frame.root == &frame.leaf ? 0 : -1;
+}
+
+QuirkPluginOFX::Rect QuirkPluginOFX::inputRegionOfInterest(Params* params, const Rect* outputRect,
+                                                           const Rect* sourceRod,
+                                                           std::vector<ZQ::Host::OFX::RegionRequest>*) {
+    FrameGraph frame(this, params, nullptr, *sourceRod, false, false);
+    ZQ::Image::requestRegion(frame.root, *outputRect);
+    return frame.leaf.requestedRect;
 }
 
 const char* QuirkPluginOFX::pluginLabel() { return "Strobix"; }
