@@ -13,8 +13,9 @@ using ZQ::Host::OFX::MessageReply;
 
 void QuirkPluginOFX::showAbout() {
     std::string text = std::string(pluginLabel()) + " " + pluginVersionLabel() + "\n";
-    text += "Made by " + std::string(makerName()) + ".\n";
-    text += "Random flashes of light for your footage.";
+    text += "Made by " + std::string(makerName()) + ".\n\n";
+    text += "Random flashes of light for your footage.\n\n";
+    text += "Thanks to everyone who tried the early builds.";
     appendAboutExtras(text);
     showMessage(text.c_str(), pluginLabel());
 }

@@ -1,6 +1,7 @@
 // The effect's messages: through the host where it shows them, else through a
 // panel of our own; and the about box built on them.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,17 @@ TEST_F(QuirkMessageTest, AboutBoxNamesTheProductAndVersion) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, "OfxMessageMessage");
     EXPECT_EQ(sent[0].text.rfind("Strobix 1.0\n", 0), 0u) << sent[0].text;
+    // Six lines: name and version, maker, a gap, a credit, a gap, a credit.
+    std::vector<std::string> lines(1);
+    for (char c : sent[0].text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
+    }
+    ASSERT_EQ(lines.size(), 6u) << sent[0].text;
+    EXPECT_TRUE(lines[2].empty() && lines[4].empty()) << sent[0].text;
+    EXPECT_FALSE(lines[1].empty() || lines[3].empty() || lines[5].empty()) << sent[0].text;
 
     host.withhold("OfxMessageSuite", 2);
     QuirkPluginOFX v1Only;

@@ -1,6 +1,6 @@
 // Darkening blend modes: worked pixels at each depth, float values outside
 // [0, 1] and the division guards; then a sweep of random images through every
-// value and lightening-family kernel, whose plumbing these kernels share.
+// kernel but the mask and normal ones, whose plumbing these kernels share.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,9 +14,12 @@
 
 #include "ModeExamples.h"
 #include "image/blend/ArithmeticModes.h"
+#include "image/blend/ComponentModesKernels.h"
 #include "image/blend/ContrastModesKernels.h"
 #include "image/blend/DarkenModesKernels.h"
+#include "image/blend/DifferenceModes.h"
 #include "image/blend/LightenModesKernels.h"
+#include "image/blend/NegationModes.h"
 #include "image/blend/ReflectModes.h"
 
 namespace {
@@ -229,6 +232,11 @@ const Mode modes[] = {
     MODE(blendHardLight, true, true),     MODE(blendLinearLight, true, true),
     MODE(blendVividLight, true, true),    MODE(blendPinLight, true, true),
     MODE(blendHardMix, true, true),
+    MODE(blendDifference, true, true),    MODE(blendDifferencePremultiplied, false, true),
+    MODE(blendExclusion, true, true),     MODE(blendHue, true, true),
+    MODE(blendSaturation, true, true),    MODE(blendColor, true, true),
+    MODE(blendLuminosity, true, true),    MODE(blendNegation, true, true),
+    MODE(blendPhoenix, true, true),
 };
 #undef MODE
 
