@@ -25,7 +25,8 @@ struct Depth {
     const char* ofx;
     int bytesPerChannel;
 };
-inline const Depth kDepths[] = {{"8-bit", kOfxBitDepthByte, 1}, {"16-bit", kOfxBitDepthShort, 2},
+// One copy per source file: the depth names are internal to each.
+const Depth kDepths[] = {{"8-bit", kOfxBitDepthByte, 1}, {"16-bit", kOfxBitDepthShort, 2},
                                 {"float", kOfxBitDepthFloat, 4}};
 
 inline size_t frameBytes(const Depth& d) { return size_t(kWidth) * kHeight * 4 * size_t(d.bytesPerChannel); }
