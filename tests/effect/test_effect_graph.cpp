@@ -157,6 +157,7 @@ TEST_F(EffectGraphTest, IncreaseQuirkyAndTheRenderScaleSetTheMatte) {
         ASSERT_NE(blur, nullptr);
         EXPECT_EQ(blur->sigmaX, c.sigmaX);
         EXPECT_EQ(blur->sigmaY, c.sigmaY);
+        EXPECT_EQ(blur->threshold, 0.0f);
         EXPECT_EQ(blur->orderX, 0);
         EXPECT_EQ(blur->orderY, 0);
 
@@ -174,7 +175,13 @@ TEST_F(EffectGraphTest, IncreaseQuirkyAndTheRenderScaleSetTheMatte) {
         EXPECT_EQ(grey->hueShift, 0.0f);
         EXPECT_EQ(grey->saturation, 0.0f);
         EXPECT_EQ(grey->value, 1.0f);
+        // Its levels part passes every value through.
         EXPECT_FALSE(grey->clampWhite);
+        EXPECT_EQ(grey->inLow, 0.0f);
+        EXPECT_EQ(grey->inHigh, 1.0f);
+        EXPECT_EQ(grey->outLow, 0.0f);
+        EXPECT_EQ(grey->outHigh, 1.0f);
+        EXPECT_EQ(grey->gamma, 1.0f);
     }
 }
 
