@@ -13,10 +13,6 @@ inline float differenceValue(float cb, float ct) { return std::fabs(cb - ct); }
 
 inline float exclusionValue(float cb, float ct) { return (cb + ct) - (cb + cb) * ct; }
 
-inline void exclusionPixel(const BlendOp& op, float* out, const float* bottom, const float* top) {
-    value_mode::generalComposite(op, out, bottom, top, [&](int c) { return exclusionValue(bottom[c], top[c]); });
-}
-
 // At' is (At/W)·op here, the division first. With no union alpha the
 // weighted difference stays as it is, so two empty pixels give black, not
 // the bottom's colour.
@@ -54,11 +50,7 @@ void blendDifferencePremultiplied(const ImageView& output, const SourceAccessor&
 template <class T>
 void blendExclusion(const ImageView& output, const SourceAccessor& bottom, const SourceAccessor& top, const Rect& band,
                     const BlendOp& op, Progress& progress) {
-    const BlendOp once = op;
-    blendRows<T>(output, bottom, top, band, progress, [once](const T* b, const T* t, T* out) {
-        if constexpr (isFloatChannel<T>) exclusionPixel(once, out, b, t);
-        else storeWord(out, value_mode::normalisedOverBottom(b, t, once.opacity, exclusionValue));
-    });
+    value_mode::kernel<T>(output, bottom, top, band, op, progress, exclusionValue);
 }
 
 }  // namespace ZQ::Image

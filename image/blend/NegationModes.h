@@ -18,31 +18,16 @@ inline float phoenixValue(float cb, float ct) {
     return (lo - hi) + 1.0f;
 }
 
-inline void negationPixel(const BlendOp& op, float* out, const float* bottom, const float* top) {
-    value_mode::generalComposite(op, out, bottom, top, [&](int c) { return negationValue(bottom[c], top[c]); });
-}
-inline void phoenixPixel(const BlendOp& op, float* out, const float* bottom, const float* top) {
-    value_mode::generalComposite(op, out, bottom, top, [&](int c) { return phoenixValue(bottom[c], top[c]); });
-}
-
 template <class T>
 void blendNegation(const ImageView& output, const SourceAccessor& bottom, const SourceAccessor& top, const Rect& band,
                    const BlendOp& op, Progress& progress) {
-    const BlendOp once = op;
-    blendRows<T>(output, bottom, top, band, progress, [once](const T* b, const T* t, T* out) {
-        if constexpr (isFloatChannel<T>) negationPixel(once, out, b, t);
-        else storeWord(out, value_mode::normalisedOverBottom(b, t, once.opacity, negationValue));
-    });
+    value_mode::kernel<T>(output, bottom, top, band, op, progress, negationValue);
 }
 
 template <class T>
 void blendPhoenix(const ImageView& output, const SourceAccessor& bottom, const SourceAccessor& top, const Rect& band,
                   const BlendOp& op, Progress& progress) {
-    const BlendOp once = op;
-    blendRows<T>(output, bottom, top, band, progress, [once](const T* b, const T* t, T* out) {
-        if constexpr (isFloatChannel<T>) phoenixPixel(once, out, b, t);
-        else storeWord(out, value_mode::normalisedOverBottom(b, t, once.opacity, phoenixValue));
-    });
+    value_mode::kernel<T>(output, bottom, top, band, op, progress, phoenixValue);
 }
 
 }  // namespace ZQ::Image
