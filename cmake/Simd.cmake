@@ -22,3 +22,18 @@ function(strobix_simd_source target source)
     target_sources(${target} PRIVATE ${wrapper})
   endforeach()
 endfunction()
+
+# A directory whose sources all belong to one build (image/blend/sse41/ and
+# the like): each is compiled with only that build's flag.
+#   strobix_simd_directory(<target> <directory> <build>)
+function(strobix_simd_directory target directory build)
+  set(flag_sse2 -msse2)
+  set(flag_ssse3 -mssse3)
+  set(flag_sse41 -msse4.1)
+  if(NOT DEFINED flag_${build})
+    message(FATAL_ERROR "unknown SIMD build '${build}' for ${directory}")
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${directory}/*.cpp)
+  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS ${flag_${build}})
+  target_sources(${target} PRIVATE ${sources})
+endfunction()

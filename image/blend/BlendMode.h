@@ -1,4 +1,4 @@
-// The blend modes and the operator record the portable kernels receive.
+// The blend modes and the operator record every build's kernels receive.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,11 @@ enum class BlendMode : int32_t {
     NormalSwapped = 41,
 };
 
-struct BlendOp {
+// One layout for every build: the SIMD kernels load the four lanes with one
+// aligned load, their single pixels and the portable kernels read opacity.
+struct alignas(16) BlendOp {
+    BlendOp(float op) : opacityLanes{op, op, op, op}, opacity(op) {}
+    float opacityLanes[4];
     float opacity;  // scales the top's alpha
 };
 

@@ -1,12 +1,8 @@
-// Until the SIMD builds exist every entry declines and the portable kernels run.
+// Until their kernels exist these builds decline every band and the next build runs.
 #include "image/blend/BlendSimdEntries.h"
 
 namespace ZQ::Image {
 
-template <class T>
-bool blendSse41(const ImageView&, const ImageView&, const ImageView&, const Rect&, Progress&, int32_t, float) {
-    return false;
-}
 template <class T>
 bool blendSsse3(const ImageView&, const ImageView&, const ImageView&, const Rect&, Progress&, int32_t, float) {
     return false;
@@ -24,7 +20,6 @@ bool blendSse2(const ImageView&, const ImageView&, const ImageView&, const Rect&
     template bool entry<float>(const ImageView&, const ImageView&, const ImageView&, const Rect&, Progress&,    \
                                int32_t, float);
 
-STROBIX_BLEND_SIMD_INSTANCES(blendSse41)
 STROBIX_BLEND_SIMD_INSTANCES(blendSsse3)
 STROBIX_BLEND_SIMD_INSTANCES(blendSse2)
 

@@ -1,0 +1,2 @@
+# The blend kernels' instruction-set builds, one directory each.
+strobix_simd_directory(strobix_framework image/blend/sse41 sse41)
