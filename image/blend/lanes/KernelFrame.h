@@ -22,9 +22,12 @@ struct Span {
     int64_t x1, y1, x2, y2;
 };
 
+// The helpers are templates on the build too, so no build's copy can stand
+// in for another's.
+
 // The part of the band a source's pixels cover: the band's corners clamped
 // into the source's reach, so the result is never wider than the source.
-template <class T>
+template <class Build>
 Span sourceReach(const SourceAccessor& s, const Rect& band) {
     const Rect& b = s.view.bounds;
     const int64_t lox = int64_t(b.x1) - s.minDx, hix = int64_t(b.x2) - 1 - s.maxDx;
@@ -37,10 +40,10 @@ Span sourceReach(const SourceAccessor& s, const Rect& band) {
                 clamp(int64_t(band.y2) - 1, loy, hiy) + 1};
 }
 
-template <class T>
+template <class Build>
 Span interiorOf(const Rect& band, const SourceAccessor& bottom, const SourceAccessor& top) {
     Span in{band.x1, band.y1, band.x2, band.y2};
-    for (const Span& s : {sourceReach<T>(bottom, band), sourceReach<T>(top, band)}) {
+    for (const Span& s : {sourceReach<Build>(bottom, band), sourceReach<Build>(top, band)}) {
         in.x1 = in.x1 > s.x1 ? in.x1 : s.x1;
         in.y1 = in.y1 > s.y1 ? in.y1 : s.y1;
         in.x2 = in.x2 < s.x2 ? in.x2 : s.x2;
@@ -50,7 +53,7 @@ Span interiorOf(const Rect& band, const SourceAccessor& bottom, const SourceAcce
     return in;
 }
 
-template <class T>
+template <class Build, class T>
 unsigned char* pixelAddress(const ImageView& view, int64_t x, int64_t y) {
     return static_cast<unsigned char*>(view.data) + (y - view.bounds.y1) * view.rowBytes +
            (x - view.bounds.x1) * int64_t(4 * sizeof(T));
@@ -64,13 +67,13 @@ void blendKernel(const ImageView& output, const SourceAccessor& bottom, const So
     using One = typename Build::template Single<T, M>;
     using Formula = ModeFormula<L, M>;
     constexpr int64_t P = 4 * sizeof(T);
-    const Span in = interiorOf<T>(band, bottom, top);
+    const Span in = interiorOf<Build>(band, bottom, top);
     const typename L::V opacity = L::loadAligned(op.opacityLanes);
     const int64_t total = int64_t(band.y2) - band.y1;
     for (int64_t y = band.y1; y < band.y2; ++y) {
-        unsigned char* out = pixelAddress<T>(output, band.x1, y);
-        const unsigned char* b = pixelAddress<T>(bottom.view, band.x1, y);
-        const unsigned char* t = pixelAddress<T>(top.view, band.x1, y);
+        unsigned char* out = pixelAddress<Build, T>(output, band.x1, y);
+        const unsigned char* b = pixelAddress<Build, T>(bottom.view, band.x1, y);
+        const unsigned char* t = pixelAddress<Build, T>(top.view, band.x1, y);
         int64_t x = band.x1;
         const auto single = [&] {
             One::pixel(op, out, b, t);
