@@ -12,8 +12,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <type_traits>
 
+#include "image/colour/HsvPixel.h"
 #include "image/colour/HsvSimd.h"
 #include "image/colour/HsvccOp.h"
 
@@ -28,108 +29,21 @@
 namespace ZQ::Image::STROBIX_SIMD_NS {
 namespace {
 
-// --- one pixel: this build's copy of the portable arithmetic ---
+// --- one pixel: the shared formula with this build's floor and truncation ---
 
-template <class T>
-struct Channel {
-    static constexpr bool isFloat = false;
-    static constexpr float white = float(T(~T(0)));
-};
-template <>
-struct Channel<float> {
-    static constexpr bool isFloat = true;
-    static constexpr float white = 1.0f;
-};
-
-float floorOf(float x) {
+struct HsvBuild {
+    static float floor(float x) {
 #ifdef __SSE4_1__
-    const __m128 v = _mm_set_ss(x);
-    return _mm_cvtss_f32(_mm_floor_ss(v, v));
+        const __m128 v = _mm_set_ss(x);
+        return _mm_cvtss_f32(_mm_floor_ss(v, v));
 #else
-    return floorf(x);
+        return floorf(x);
 #endif
-}
-
-// NaN and values outside int32 give INT32_MIN, as the portable kernel's conversion.
-int32_t truncToInt32(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
-
-template <class T>
-float loadChannel(const unsigned char* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return float(value);
-}
-
-template <class T>
-void storeChannel(unsigned char* p, float c) {
-    T stored;
-    if constexpr (Channel<T>::isFloat) {
-        stored = c;
-    } else {
-        float v = c * Channel<T>::white;
-        v = v > 0.0f ? v : 0.0f;
-        stored = v > Channel<T>::white ? T(~T(0)) : T(v);
     }
-    std::memcpy(p, &stored, sizeof stored);
-}
 
-template <class T>
-void pixel(const HsvccOp& op, unsigned char* out, const unsigned char* in) {
-    constexpr float W = Channel<T>::white;
-    float R = loadChannel<T>(in);
-    float G = loadChannel<T>(in + sizeof(T));
-    float B = loadChannel<T>(in + 2 * sizeof(T));
-    if constexpr (!Channel<T>::isFloat) {
-        R = R / W;
-        G = G / W;
-        B = B / W;
-    }
-    if (!(op.hueShift == 0.0f && op.saturation == 1.0f && op.value == 1.0f)) {
-        const float m = G > R ? G : R;
-        const float M = B > m ? B : m;
-        const float n = G < R ? G : R;
-        const float N = B < n ? B : n;
-        const float d = M - N;
-        const float S = M > 0.0f ? d / M : 0.0f;
-        float H = 0.0f;
-        if (!(d == 0.0f)) {
-            if (M == R)
-                H = (G - B) / d;
-            else if (M == G)
-                H = (B - R) / d + 2.0f;
-            else
-                H = (R - G) / d + 4.0f;
-        }
-        float h = H / 6.0f;
-        if (h < 0.0f) h = h + 1.0f;
-        h = h + op.hueShift;
-        if (h >= 1.0f)
-            h = h - 1.0f;
-        else if (h < 0.0f)
-            h = h + 1.0f;
-        const float Sp = S * op.saturation;
-        const float V = M * op.value;
-        const int32_t k = truncToInt32(floorOf(h * 6.0f));
-        const float f = h * 6.0f - float(k);
-        const float g = (k & 1) ? f : 1.0f - f;
-        const float P = (1.0f - Sp) * V;
-        const float X = (1.0f - g * Sp) * V;
-        switch (k) {
-        case 1: R = X, G = V, B = P; break;
-        case 2: R = P, G = V, B = X; break;
-        case 3: R = P, G = X, B = V; break;
-        case 4: R = X, G = P, B = V; break;
-        case 5: R = V, G = P, B = X; break;
-        default: R = V, G = X, B = P; break;
-        }
-    }
-    unsigned char source[4 * sizeof(T)];
-    std::memcpy(source, in, sizeof source);
-    std::memcpy(out, source, sizeof source);
-    storeChannel<T>(out, R);
-    storeChannel<T>(out + sizeof(T), G);
-    storeChannel<T>(out + 2 * sizeof(T), B);
-}
+    // NaN and values outside int32 give INT32_MIN, as the portable kernel's conversion.
+    static int32_t truncToInt32(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
+};
 
 // --- four pixels ---
 
@@ -352,14 +266,14 @@ void storeFloat(unsigned char* out, Planes p) {
 template <class T, bool aligned>
 void quadAt(const HsvccOp& op, unsigned char* out, const unsigned char* in) {
     Planes p;
-    if constexpr (Channel<T>::isFloat)
+    if constexpr (std::is_same_v<T, float>)
         p = loadFloat<aligned>(in);
     else if constexpr (sizeof(T) == 2)
         p = load16<aligned>(in);
     else
         p = load8<aligned>(in);
     quad(op, p);
-    if constexpr (Channel<T>::isFloat)
+    if constexpr (std::is_same_v<T, float>)
         storeFloat(out, p);
     else if constexpr (sizeof(T) == 2)
         store16(out, p);
@@ -396,9 +310,9 @@ void rows(const ImageView& output, const ImageView& input, const Rect& band, con
         const unsigned char* in = inRow;
         int64_t x = band.x1;
         if (y >= interior.y1 && y < interior.y2) {
-            for (; x < interior.x1; ++x, out += P, in += P) pixel<T>(op, out, in);
+            for (; x < interior.x1; ++x, out += P, in += P) hsvPixel<T, HsvBuild>(op, out, in);
             // Single pixels until four-pixel stores can be aligned.
-            for (; !isAligned(out) && x < band.x2; ++x, out += P, in += P) pixel<T>(op, out, in);
+            for (; !isAligned(out) && x < band.x2; ++x, out += P, in += P) hsvPixel<T, HsvBuild>(op, out, in);
             if (x + 3 < interior.x2) {
                 if (isAligned(in))
                     for (; x + 3 < interior.x2; x += 4, out += 4 * P, in += 4 * P) quadAt<T, true>(op, out, in);
@@ -406,7 +320,7 @@ void rows(const ImageView& output, const ImageView& input, const Rect& band, con
                     for (; x + 3 < interior.x2; x += 4, out += 4 * P, in += 4 * P) quadAt<T, false>(op, out, in);
             }
         }
-        for (; x < band.x2; ++x, out += P, in += P) pixel<T>(op, out, in);
+        for (; x < band.x2; ++x, out += P, in += P) hsvPixel<T, HsvBuild>(op, out, in);
         const int64_t done = y - band.y1;
         if (done % 32 == 0) reportHsvRows(progress, done, total);
         outRow += output.rowBytes;
