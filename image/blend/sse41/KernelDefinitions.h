@@ -24,3 +24,6 @@ STROBIX_BLEND_KERNEL_MODES(STROBIX_SSE41_DEFINE)
 #define STROBIX_SSE41_KERNEL(T, mode)                                                                         \
     template void blend##mode##Sse41<T>(const ImageView&, const SourceAccessor&, const SourceAccessor&,        \
                                         const Rect&, const BlendOp&, Progress&);
+
+// Every depth this build has kernels for.
+#define STROBIX_SSE41_DEPTHS(mode) STROBIX_SSE41_KERNEL(uint8_t, mode) STROBIX_SSE41_KERNEL(float, mode)

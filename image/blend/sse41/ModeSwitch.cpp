@@ -9,7 +9,7 @@ namespace ZQ::Image {
 namespace sse41 {
 
 template <class T>
-constexpr bool hasKernels = sizeof(T) == 4;
+constexpr bool hasKernels = sizeof(T) != 2;
 
 // Modes 1 to 41 by mode - 1; 41 is Normal with the inputs exchanged.
 template <class T>
@@ -34,6 +34,8 @@ void blendByModeSse41(const ImageView& output, const ImageView& input0, const Im
         kernelTable<T>[index](output, first, second, band, op, progress);
 }
 
+template void blendByModeSse41<uint8_t>(const ImageView&, const ImageView&, const ImageView&, const Rect&,
+                                        Progress&, int32_t, float);
 template void blendByModeSse41<float>(const ImageView&, const ImageView&, const ImageView&, const Rect&, Progress&,
                                       int32_t, float);
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "image/blend/BlendMode.h"
+#include "image/blend/lanes/IntegerSinglePixels.h"
 #include "image/blend/lanes/SinglePixels.h"
+#include "image/blend/sse41/BytePixels.h"
 #include "image/blend/sse41/FloatPixels.h"
 #include "image/blend/sse41/Lanes.h"
 
@@ -13,6 +15,25 @@ struct Build;
 
 template <class T, BlendMode M>
 struct SinglePixel : lanes::LaneOne<Build, T, M> {};
+
+// This build's own pixel operators of AddAlpha and PremultipliedOver.
+template <class T>
+void addAlphaPixelSse41(const BlendOp& op, unsigned char* out, const unsigned char* bottom,
+                        const unsigned char* top) {
+    lanes::addAlphaRawPixel<Tag, T>(op, out, bottom, top);
+}
+template <class T>
+void premultipliedOverPixelSse41(const BlendOp& op, unsigned char* out, const unsigned char* bottom,
+                                 const unsigned char* top) {
+    lanes::premultipliedOverRawPixel<Tag, T>(op, out, bottom, top);
+}
+
+template <void (*Operator)(const BlendOp&, unsigned char*, const unsigned char*, const unsigned char*)>
+struct PixelOperator {
+    static void pixel(const BlendOp& op, unsigned char* out, const unsigned char* b, const unsigned char* t) {
+        Operator(op, out, b, t);
+    }
+};
 
 #define STROBIX_SSE41_SINGLE(T, mode, ...) \
     template <>                            \
@@ -34,6 +55,30 @@ STROBIX_SSE41_SINGLE(float, InverseAlphaMask, lanes::ScalarMask<Tag, BlendMode::
 STROBIX_SSE41_SINGLE(float, InverseLumaMask, lanes::ScalarMask<Tag, BlendMode::InverseLumaMask>)
 STROBIX_SSE41_SINGLE(float, AddAlpha, lanes::AddAlphaOne<Tag>)
 STROBIX_SSE41_SINGLE(float, PremultipliedOver, lanes::PremultipliedOverOne<Tag>)
+
+// 8-bit: the mask modes in scalar code on raw values, the others the shared
+// per-pixel functions or this build's own operators.
+STROBIX_SSE41_SINGLE(uint8_t, Darken, lanes::SharedPixelOne<Tag, uint8_t, BlendMode::Darken>)
+STROBIX_SSE41_SINGLE(uint8_t, Lighten, lanes::SharedPixelOne<Tag, uint8_t, BlendMode::Lighten>)
+STROBIX_SSE41_SINGLE(uint8_t, SoftLight, lanes::SharedPixelOne<Tag, uint8_t, BlendMode::SoftLight>)
+STROBIX_SSE41_SINGLE(uint8_t, DarkerColor,
+                     lanes::MixedOne<Tag, uint8_t, lanes::LumaChoice<Tag, uint8_t, BlendMode::DarkerColor>>)
+STROBIX_SSE41_SINGLE(uint8_t, LighterColor,
+                     lanes::MixedOne<Tag, uint8_t, lanes::LumaChoice<Tag, uint8_t, BlendMode::LighterColor>>)
+STROBIX_SSE41_SINGLE(uint8_t, Hue,
+                     lanes::MixedOne<Tag, uint8_t, lanes::HueSaturationBlend<Tag, uint8_t, BlendMode::Hue>>)
+STROBIX_SSE41_SINGLE(uint8_t, Saturation,
+                     lanes::MixedOne<Tag, uint8_t, lanes::HueSaturationBlend<Tag, uint8_t, BlendMode::Saturation>>)
+STROBIX_SSE41_SINGLE(uint8_t, Color,
+                     lanes::MixedOne<Tag, uint8_t, lanes::ColorLuminosityBlend<Tag, uint8_t, BlendMode::Color>>)
+STROBIX_SSE41_SINGLE(uint8_t, Luminosity,
+                     lanes::MixedOne<Tag, uint8_t, lanes::ColorLuminosityBlend<Tag, uint8_t, BlendMode::Luminosity>>)
+STROBIX_SSE41_SINGLE(uint8_t, AlphaMask, lanes::MaskRawOne<Tag, uint8_t, BlendMode::AlphaMask>)
+STROBIX_SSE41_SINGLE(uint8_t, LumaMask, lanes::MaskRawOne<Tag, uint8_t, BlendMode::LumaMask>)
+STROBIX_SSE41_SINGLE(uint8_t, InverseAlphaMask, lanes::MaskRawOne<Tag, uint8_t, BlendMode::InverseAlphaMask>)
+STROBIX_SSE41_SINGLE(uint8_t, InverseLumaMask, lanes::MaskRawOne<Tag, uint8_t, BlendMode::InverseLumaMask>)
+STROBIX_SSE41_SINGLE(uint8_t, AddAlpha, PixelOperator<addAlphaPixelSse41<uint8_t>>)
+STROBIX_SSE41_SINGLE(uint8_t, PremultipliedOver, PixelOperator<premultipliedOverPixelSse41<uint8_t>>)
 
 #undef STROBIX_SSE41_SINGLE
 
