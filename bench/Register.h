@@ -5,5 +5,6 @@ namespace bench {
 
 void registerFlashBenchmarks(int allThreads);
 void registerGraphBenchmarks(int allThreads);
+void registerBlendBenchmarks(int allThreads);
 
 }  // namespace bench

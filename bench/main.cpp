@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     const int all = int(std::max(1u, std::thread::hardware_concurrency()));
     bench::registerFlashBenchmarks(all);
     bench::registerGraphBenchmarks(all);
+    bench::registerBlendBenchmarks(all);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
