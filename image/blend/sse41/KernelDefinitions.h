@@ -26,4 +26,5 @@ STROBIX_BLEND_KERNEL_MODES(STROBIX_SSE41_DEFINE)
                                         const Rect&, const BlendOp&, Progress&);
 
 // Every depth this build has kernels for.
-#define STROBIX_SSE41_DEPTHS(mode) STROBIX_SSE41_KERNEL(uint8_t, mode) STROBIX_SSE41_KERNEL(float, mode)
+#define STROBIX_SSE41_DEPTHS(mode) \
+    STROBIX_SSE41_KERNEL(uint8_t, mode) STROBIX_SSE41_KERNEL(uint16_t, mode) STROBIX_SSE41_KERNEL(float, mode)

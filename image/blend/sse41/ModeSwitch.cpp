@@ -1,5 +1,4 @@
-// The SSE4.1 build's entries and mode switches. Depths whose kernels this
-// build does not have yet answer false, so the band goes on to the next build.
+// The SSE4.1 build's entries and mode switches, one instance per depth.
 #include <cstdint>
 
 #include "image/blend/BlendSimdEntries.h"
@@ -7,9 +6,6 @@
 
 namespace ZQ::Image {
 namespace sse41 {
-
-template <class T>
-constexpr bool hasKernels = sizeof(T) != 2;
 
 // Modes 1 to 41 by mode - 1; 41 is Normal with the inputs exchanged.
 template <class T>
@@ -36,6 +32,8 @@ void blendByModeSse41(const ImageView& output, const ImageView& input0, const Im
 
 template void blendByModeSse41<uint8_t>(const ImageView&, const ImageView&, const ImageView&, const Rect&,
                                         Progress&, int32_t, float);
+template void blendByModeSse41<uint16_t>(const ImageView&, const ImageView&, const ImageView&, const Rect&,
+                                         Progress&, int32_t, float);
 template void blendByModeSse41<float>(const ImageView&, const ImageView&, const ImageView&, const Rect&, Progress&,
                                       int32_t, float);
 
@@ -44,12 +42,8 @@ template void blendByModeSse41<float>(const ImageView&, const ImageView&, const 
 template <class T>
 bool blendSse41(const ImageView& output, const ImageView& input0, const ImageView& input1, const Rect& band,
                 Progress& progress, int32_t mode, float opacity) {
-    if constexpr (!sse41::hasKernels<T>) {
-        return false;
-    } else {
-        sse41::blendByModeSse41<T>(output, input0, input1, band, progress, mode, opacity);
-        return true;
-    }
+    sse41::blendByModeSse41<T>(output, input0, input1, band, progress, mode, opacity);
+    return true;
 }
 
 template bool blendSse41<uint8_t>(const ImageView&, const ImageView&, const ImageView&, const Rect&, Progress&,

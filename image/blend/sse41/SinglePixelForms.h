@@ -7,6 +7,7 @@
 #include "image/blend/lanes/SinglePixels.h"
 #include "image/blend/sse41/BytePixels.h"
 #include "image/blend/sse41/FloatPixels.h"
+#include "image/blend/sse41/WordPixels.h"
 #include "image/blend/sse41/Lanes.h"
 
 namespace ZQ::Image::sse41 {
@@ -56,30 +57,29 @@ STROBIX_SSE41_SINGLE(float, InverseLumaMask, lanes::ScalarMask<Tag, BlendMode::I
 STROBIX_SSE41_SINGLE(float, AddAlpha, lanes::AddAlphaOne<Tag>)
 STROBIX_SSE41_SINGLE(float, PremultipliedOver, lanes::PremultipliedOverOne<Tag>)
 
-// 8-bit: the mask modes in scalar code on raw values, the others the shared
-// per-pixel functions or this build's own operators.
-STROBIX_SSE41_SINGLE(uint8_t, Darken, lanes::SharedPixelOne<Tag, uint8_t, BlendMode::Darken>)
-STROBIX_SSE41_SINGLE(uint8_t, Lighten, lanes::SharedPixelOne<Tag, uint8_t, BlendMode::Lighten>)
-STROBIX_SSE41_SINGLE(uint8_t, SoftLight, lanes::SharedPixelOne<Tag, uint8_t, BlendMode::SoftLight>)
-STROBIX_SSE41_SINGLE(uint8_t, DarkerColor,
-                     lanes::MixedOne<Tag, uint8_t, lanes::LumaChoice<Tag, uint8_t, BlendMode::DarkerColor>>)
-STROBIX_SSE41_SINGLE(uint8_t, LighterColor,
-                     lanes::MixedOne<Tag, uint8_t, lanes::LumaChoice<Tag, uint8_t, BlendMode::LighterColor>>)
-STROBIX_SSE41_SINGLE(uint8_t, Hue,
-                     lanes::MixedOne<Tag, uint8_t, lanes::HueSaturationBlend<Tag, uint8_t, BlendMode::Hue>>)
-STROBIX_SSE41_SINGLE(uint8_t, Saturation,
-                     lanes::MixedOne<Tag, uint8_t, lanes::HueSaturationBlend<Tag, uint8_t, BlendMode::Saturation>>)
-STROBIX_SSE41_SINGLE(uint8_t, Color,
-                     lanes::MixedOne<Tag, uint8_t, lanes::ColorLuminosityBlend<Tag, uint8_t, BlendMode::Color>>)
-STROBIX_SSE41_SINGLE(uint8_t, Luminosity,
-                     lanes::MixedOne<Tag, uint8_t, lanes::ColorLuminosityBlend<Tag, uint8_t, BlendMode::Luminosity>>)
-STROBIX_SSE41_SINGLE(uint8_t, AlphaMask, lanes::MaskRawOne<Tag, uint8_t, BlendMode::AlphaMask>)
-STROBIX_SSE41_SINGLE(uint8_t, LumaMask, lanes::MaskRawOne<Tag, uint8_t, BlendMode::LumaMask>)
-STROBIX_SSE41_SINGLE(uint8_t, InverseAlphaMask, lanes::MaskRawOne<Tag, uint8_t, BlendMode::InverseAlphaMask>)
-STROBIX_SSE41_SINGLE(uint8_t, InverseLumaMask, lanes::MaskRawOne<Tag, uint8_t, BlendMode::InverseLumaMask>)
-STROBIX_SSE41_SINGLE(uint8_t, AddAlpha, PixelOperator<addAlphaPixelSse41<uint8_t>>)
-STROBIX_SSE41_SINGLE(uint8_t, PremultipliedOver, PixelOperator<premultipliedOverPixelSse41<uint8_t>>)
+// 8-bit and 16-bit: the mask modes in scalar code on raw values, the others
+// the shared per-pixel functions or this build's own operators.
+#define STROBIX_SSE41_INTEGER_SINGLES(T) \
+    STROBIX_SSE41_SINGLE(T, Darken, lanes::SharedPixelOne<Tag, T, BlendMode::Darken>) \
+    STROBIX_SSE41_SINGLE(T, Lighten, lanes::SharedPixelOne<Tag, T, BlendMode::Lighten>) \
+    STROBIX_SSE41_SINGLE(T, SoftLight, lanes::SharedPixelOne<Tag, T, BlendMode::SoftLight>) \
+    STROBIX_SSE41_SINGLE(T, DarkerColor, lanes::MixedOne<Tag, T, lanes::LumaChoice<Tag, T, BlendMode::DarkerColor>>) \
+    STROBIX_SSE41_SINGLE(T, LighterColor, lanes::MixedOne<Tag, T, lanes::LumaChoice<Tag, T, BlendMode::LighterColor>>) \
+    STROBIX_SSE41_SINGLE(T, Hue, lanes::MixedOne<Tag, T, lanes::HueSaturationBlend<Tag, T, BlendMode::Hue>>) \
+    STROBIX_SSE41_SINGLE(T, Saturation, lanes::MixedOne<Tag, T, lanes::HueSaturationBlend<Tag, T, BlendMode::Saturation>>) \
+    STROBIX_SSE41_SINGLE(T, Color, lanes::MixedOne<Tag, T, lanes::ColorLuminosityBlend<Tag, T, BlendMode::Color>>) \
+    STROBIX_SSE41_SINGLE(T, Luminosity, lanes::MixedOne<Tag, T, lanes::ColorLuminosityBlend<Tag, T, BlendMode::Luminosity>>) \
+    STROBIX_SSE41_SINGLE(T, AlphaMask, lanes::MaskRawOne<Tag, T, BlendMode::AlphaMask>) \
+    STROBIX_SSE41_SINGLE(T, LumaMask, lanes::MaskRawOne<Tag, T, BlendMode::LumaMask>) \
+    STROBIX_SSE41_SINGLE(T, InverseAlphaMask, lanes::MaskRawOne<Tag, T, BlendMode::InverseAlphaMask>) \
+    STROBIX_SSE41_SINGLE(T, InverseLumaMask, lanes::MaskRawOne<Tag, T, BlendMode::InverseLumaMask>) \
+    STROBIX_SSE41_SINGLE(T, AddAlpha, PixelOperator<addAlphaPixelSse41<T>>) \
+    STROBIX_SSE41_SINGLE(T, PremultipliedOver, PixelOperator<premultipliedOverPixelSse41<T>>)
 
+STROBIX_SSE41_INTEGER_SINGLES(uint8_t)
+STROBIX_SSE41_INTEGER_SINGLES(uint16_t)
+
+#undef STROBIX_SSE41_INTEGER_SINGLES
 #undef STROBIX_SSE41_SINGLE
 
 // What the shared frame needs of this build.

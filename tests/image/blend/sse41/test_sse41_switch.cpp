@@ -72,20 +72,25 @@ TEST(Sse41Switch, TheFloatEntryAnswersTrueForEveryModeAndWritesTheBand) {
     }
 }
 
-// The 16-bit kernels are not built yet: the entry must decline and leave the
-// band to the next build.
-TEST(Sse41Switch, TheSixteenBitEntryDeclinesAndWritesNothing) {
-    for (int32_t mode : {0, 1, 15, 29, 31, 40, 41, 42, -1}) {
-        SCOPED_TRACE(testing::Message() << "mode " << mode);
-        AlignedRow<uint16_t> b(8), t(8), out(8);
-        for (size_t i = 0; i < 8; ++i) b.set(i, {1000, 2000, 3000, 65535}), t.set(i, {9000, 8000, 7000, 65535});
-        const std::vector<unsigned char> before = out.storage;
+// The integer depths take every band too: the entry answers true, so no
+// other build runs, and the kernel writes the band and reports progress.
+template <class T>
+void expectEveryModeTaken(const Px<T>& bottom, const Px<T>& top) {
+    for (int32_t mode = -1; mode <= 42; ++mode) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << sizeof(T) * 8 << "-bit");
+        AlignedRow<T> b(8), t(8), out(8);
+        for (size_t i = 0; i < 8; ++i) b.set(i, bottom), t.set(i, top);
         blendtest::RecordedProgress progress;
-        EXPECT_FALSE(ZQ::Image::blendSse41<uint16_t>(out.view(8), b.view(8), t.view(8), Rect{0, 0, 8, 1}, progress,
-                                                     mode, 1.0f));
-        EXPECT_EQ(out.storage, before);
-        EXPECT_TRUE(progress.calls.empty());
+        EXPECT_TRUE(ZQ::Image::blendSse41<T>(out.view(8), b.view(8), t.view(8), Rect{0, 0, 8, 1}, progress, mode,
+                                             1.0f));
+        for (size_t i = 0; i < 8; ++i) EXPECT_NE(out.at(i)[3], T(0xCDCD)) << "pixel " << i;
+        EXPECT_EQ(progress.calls.size(), 1u);
     }
+}
+
+TEST(Sse41Switch, TheIntegerEntriesTakeEveryMode) {
+    expectEveryModeTaken<uint8_t>({10, 20, 30, 255}, {90, 80, 70, 255});
+    expectEveryModeTaken<uint16_t>({1000, 2000, 3000, 65535}, {9000, 8000, 7000, 65535});
 }
 
 // Opacity 0 reaches the kernel (the lanes and the scalar opacity alike) and
