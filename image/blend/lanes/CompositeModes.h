@@ -41,7 +41,8 @@ struct ModeFormula<L, BlendMode::SoftLight> : Direct<L, ModeFormula<L, BlendMode
     static V value(V cb, V ct, V ab) {
         const V one = L::splat(1.0f);
         const V v = L::add(L::mul(L::add(cb, L::splat(-0.5f)), ab), L::splat(0.5f));
-        const V poly = L::mul(L::add(L::mul(L::add(L::mul(v, L::splat(16.0f)), L::splat(-12.0f)), v), L::splat(4.0f)), v);
+        const V cubic = L::mul(L::add(L::mul(v, L::splat(16.0f)), L::splat(-12.0f)), v);
+        const V poly = L::mul(L::add(cubic, L::splat(4.0f)), v);
         const V d = L::select(L::lt(v, L::splat(0.25f)), poly, L::sqrt(v));
         const V t = L::add(ct, ct);
         const V low = L::sub(v, L::mul(L::mul(L::sub(one, v), v), L::sub(one, t)));

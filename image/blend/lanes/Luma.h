@@ -32,7 +32,8 @@ struct PixelLuma {
     }
     template <class L>
     static typename L::V shiftLuma(typename L::V r, typename L::V g, typename L::V b) {
-        const auto sum = L::add(L::mul(b, L::splat(11.0f)), L::add(L::mul(g, L::splat(59.0f)), L::mul(r, L::splat(30.0f))));
+        const auto greenRed = L::add(L::mul(g, L::splat(59.0f)), L::mul(r, L::splat(30.0f)));
+        const auto sum = L::add(L::mul(b, L::splat(11.0f)), greenRed);
         return L::div(sum, L::splat(100.0f));
     }
     template <class L>

@@ -29,14 +29,17 @@ struct LaneOne {
 };
 
 template <class Tag>
-Quad<ScalarLanes<Tag>> loadQuad(const unsigned char* p) {
-    Quad<ScalarLanes<Tag>> q;
+using FloatQuad = Quad<ScalarLanes<Tag>>;
+
+template <class Tag>
+FloatQuad<Tag> loadQuad(const unsigned char* p) {
+    FloatQuad<Tag> q;
     std::memcpy(&q, p, sizeof q);
     return q;
 }
 
 template <class Tag>
-void storeQuad(unsigned char* p, const Quad<ScalarLanes<Tag>>& q) {
+void storeQuad(unsigned char* p, const FloatQuad<Tag>& q) {
     std::memcpy(p, &q, sizeof q);
 }
 
@@ -63,7 +66,7 @@ struct SoftLightOne {
     static void pixel(const BlendOp& op, unsigned char* out, const unsigned char* b, const unsigned char* t) {
         const FloatPixel p = softLightPixel(reinterpret_cast<const float*>(b), reinterpret_cast<const float*>(t),
                                             op.opacity);
-        storeQuad<Tag>(out, Quad<ScalarLanes<Tag>>{p.r, p.g, p.b, p.a});
+        storeQuad<Tag>(out, FloatQuad<Tag>{p.r, p.g, p.b, p.a});
     }
 };
 
@@ -72,12 +75,12 @@ template <class Tag, BlendMode M>
 struct HueSaturationOne {
     static void pixel(const BlendOp& op, unsigned char* out, const unsigned char* b, const unsigned char* t) {
         using L = ScalarLanes<Tag>;
-        const Quad<ScalarLanes<Tag>> bottom = loadQuad<Tag>(b), top = loadQuad<Tag>(t);
+        const FloatQuad<Tag> bottom = loadQuad<Tag>(b), top = loadQuad<Tag>(t);
         const float* bp = &bottom.r;
         const float* tp = &top.r;
         const FloatPixel x = M == BlendMode::Hue ? hueColor(bp, tp) : saturationColor(bp, tp);
         const Alphas<ScalarLanes<Tag>> a = unionWeights<L>(bottom.a, top.a, op.opacity);
-        storeQuad<Tag>(out, Quad<ScalarLanes<Tag>>{separable<L>(x.r, bottom.r, top.r, a.ab, a.k),
+        storeQuad<Tag>(out, FloatQuad<Tag>{separable<L>(x.r, bottom.r, top.r, a.ab, a.k),
                                         separable<L>(x.g, bottom.g, top.g, a.ab, a.k),
                                         separable<L>(x.b, bottom.b, top.b, a.ab, a.k), a.out});
     }
@@ -87,12 +90,12 @@ struct HueSaturationOne {
 template <class Tag>
 struct AddAlphaOne {
     static void pixel(const BlendOp& op, unsigned char* out, const unsigned char* b, const unsigned char* t) {
-        const Quad<ScalarLanes<Tag>> bottom = loadQuad<Tag>(b), top = loadQuad<Tag>(t);
+        const FloatQuad<Tag> bottom = loadQuad<Tag>(b), top = loadQuad<Tag>(t);
         const float at = top.a * op.opacity;
         const float s = bottom.a + at;
         const float a = 1.0f < s ? 1.0f : s;
         const float k = a > 0.0f ? at / a : at;
-        storeQuad<Tag>(out, Quad<ScalarLanes<Tag>>{(top.r - bottom.r) * k + bottom.r, (top.g - bottom.g) * k + bottom.g,
+        storeQuad<Tag>(out, FloatQuad<Tag>{(top.r - bottom.r) * k + bottom.r, (top.g - bottom.g) * k + bottom.g,
                                         (top.b - bottom.b) * k + bottom.b, a});
     }
 };
@@ -102,7 +105,7 @@ struct AddAlphaOne {
 template <class Tag>
 struct PremultipliedOverOne {
     static void pixel(const BlendOp& op, unsigned char* out, const unsigned char* b, const unsigned char* t) {
-        const Quad<ScalarLanes<Tag>> bottom = loadQuad<Tag>(b), top = loadQuad<Tag>(t);
+        const FloatQuad<Tag> bottom = loadQuad<Tag>(b), top = loadQuad<Tag>(t);
         const float at = top.a * op.opacity;
         const float aout = (bottom.a + at) - bottom.a * at;
         float g = 0.0f, k = at;
@@ -111,7 +114,7 @@ struct PremultipliedOverOne {
             k = at * g;
         }
         const float w = 1.0f - k;
-        storeQuad<Tag>(out, Quad<ScalarLanes<Tag>>{top.r * g + bottom.r * w, top.g * g + bottom.g * w,
+        storeQuad<Tag>(out, FloatQuad<Tag>{top.r * g + bottom.r * w, top.g * g + bottom.g * w,
                                         top.b * g + bottom.b * w, aout});
     }
 };

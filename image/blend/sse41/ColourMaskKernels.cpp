@@ -3,7 +3,9 @@
 
 namespace ZQ::Image::sse41 {
 
-#define STROBIX_SSE41_GROUP(X) X(DarkerColor) X(LighterColor) X(Hue) X(Saturation) X(Color) X(Luminosity) X(AlphaMask) X(LumaMask) X(InverseAlphaMask) X(InverseLumaMask)
+#define STROBIX_SSE41_GROUP(X) \
+    X(DarkerColor) X(LighterColor) X(Hue) X(Saturation) X(Color) X(Luminosity) X(AlphaMask) X(LumaMask) \
+    X(InverseAlphaMask) X(InverseLumaMask)
 
 STROBIX_SSE41_GROUP(STROBIX_SSE41_DEPTHS)
 

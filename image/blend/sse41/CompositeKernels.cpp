@@ -3,7 +3,9 @@
 
 namespace ZQ::Image::sse41 {
 
-#define STROBIX_SSE41_GROUP(X) X(Normal) X(Darken) X(Lighten) X(SoftLight) X(ColorBurnPremultiplied) X(ColorDodgePremultiplied) X(DifferencePremultiplied) X(AddAlpha) X(PremultipliedOver)
+#define STROBIX_SSE41_GROUP(X) \
+    X(Normal) X(Darken) X(Lighten) X(SoftLight) X(ColorBurnPremultiplied) X(ColorDodgePremultiplied) \
+    X(DifferencePremultiplied) X(AddAlpha) X(PremultipliedOver)
 
 STROBIX_SSE41_GROUP(STROBIX_SSE41_DEPTHS)
 

@@ -3,7 +3,9 @@
 
 namespace ZQ::Image::sse41 {
 
-#define STROBIX_SSE41_GROUP(X) X(Multiply) X(ColorBurn) X(LinearBurn) X(Add) X(Screen) X(ColorDodge) X(LinearDodge) X(Overlay) X(HardLight) X(LinearLight) X(VividLight) X(PinLight) X(HardMix) X(Difference)
+#define STROBIX_SSE41_GROUP(X) \
+    X(Multiply) X(ColorBurn) X(LinearBurn) X(Add) X(Screen) X(ColorDodge) X(LinearDodge) X(Overlay) \
+    X(HardLight) X(LinearLight) X(VividLight) X(PinLight) X(HardMix) X(Difference)
 
 STROBIX_SSE41_GROUP(STROBIX_SSE41_DEPTHS)
 

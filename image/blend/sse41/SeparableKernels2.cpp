@@ -3,7 +3,8 @@
 
 namespace ZQ::Image::sse41 {
 
-#define STROBIX_SSE41_GROUP(X) X(Exclusion) X(Subtract) X(Divide) X(Average) X(Negation) X(Reflect) X(Glow) X(Phoenix)
+#define STROBIX_SSE41_GROUP(X) \
+    X(Exclusion) X(Subtract) X(Divide) X(Average) X(Negation) X(Reflect) X(Glow) X(Phoenix)
 
 STROBIX_SSE41_GROUP(STROBIX_SSE41_DEPTHS)
 

@@ -66,9 +66,11 @@ STROBIX_SSE41_SINGLE(float, PremultipliedOver, lanes::PremultipliedOverOne<Tag>)
     STROBIX_SSE41_SINGLE(T, DarkerColor, lanes::MixedOne<Tag, T, lanes::LumaChoice<Tag, T, BlendMode::DarkerColor>>) \
     STROBIX_SSE41_SINGLE(T, LighterColor, lanes::MixedOne<Tag, T, lanes::LumaChoice<Tag, T, BlendMode::LighterColor>>) \
     STROBIX_SSE41_SINGLE(T, Hue, lanes::MixedOne<Tag, T, lanes::HueSaturationBlend<Tag, T, BlendMode::Hue>>) \
-    STROBIX_SSE41_SINGLE(T, Saturation, lanes::MixedOne<Tag, T, lanes::HueSaturationBlend<Tag, T, BlendMode::Saturation>>) \
+    STROBIX_SSE41_SINGLE(T, Saturation,                                                                   \
+                         lanes::MixedOne<Tag, T, lanes::HueSaturationBlend<Tag, T, BlendMode::Saturation>>) \
     STROBIX_SSE41_SINGLE(T, Color, lanes::MixedOne<Tag, T, lanes::ColorLuminosityBlend<Tag, T, BlendMode::Color>>) \
-    STROBIX_SSE41_SINGLE(T, Luminosity, lanes::MixedOne<Tag, T, lanes::ColorLuminosityBlend<Tag, T, BlendMode::Luminosity>>) \
+    STROBIX_SSE41_SINGLE(T, Luminosity,                                                                   \
+                         lanes::MixedOne<Tag, T, lanes::ColorLuminosityBlend<Tag, T, BlendMode::Luminosity>>) \
     STROBIX_SSE41_SINGLE(T, AlphaMask, lanes::MaskRawOne<Tag, T, BlendMode::AlphaMask>) \
     STROBIX_SSE41_SINGLE(T, LumaMask, lanes::MaskRawOne<Tag, T, BlendMode::LumaMask>) \
     STROBIX_SSE41_SINGLE(T, InverseAlphaMask, lanes::MaskRawOne<Tag, T, BlendMode::InverseAlphaMask>) \
