@@ -1,14 +1,10 @@
-// Kernels of the colour and mask modes, at every depth this build has.
-#include "image/blend/sse41/KernelDefinitions.h"
+// The SSE4.1 kernels of the colour and mask modes, at every depth.
+#include "image/blend/lanes/KernelFrame.h"
+#include "image/blend/sse41/Kernels.h"
+#include "image/blend/sse41/SinglePixelForms.h"
 
 namespace ZQ::Image::sse41 {
 
-#define STROBIX_SSE41_GROUP(X) \
-    X(DarkerColor) X(LighterColor) X(Hue) X(Saturation) X(Color) X(Luminosity) X(AlphaMask) X(LumaMask) \
-    X(InverseAlphaMask) X(InverseLumaMask)
-
-STROBIX_SSE41_GROUP(STROBIX_SSE41_DEPTHS)
-
-#undef STROBIX_SSE41_GROUP
+STROBIX_BLEND_GROUP_COLOUR_MASK(STROBIX_BLEND_DEFINE_ALL_DEPTHS, Sse41)
 
 }  // namespace ZQ::Image::sse41

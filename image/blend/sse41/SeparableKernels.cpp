@@ -1,14 +1,10 @@
-// Kernels of the separable modes up to Difference, at every depth this build has.
-#include "image/blend/sse41/KernelDefinitions.h"
+// The SSE4.1 kernels of the separable modes up to Difference, at every depth.
+#include "image/blend/lanes/KernelFrame.h"
+#include "image/blend/sse41/Kernels.h"
+#include "image/blend/sse41/SinglePixelForms.h"
 
 namespace ZQ::Image::sse41 {
 
-#define STROBIX_SSE41_GROUP(X) \
-    X(Multiply) X(ColorBurn) X(LinearBurn) X(Add) X(Screen) X(ColorDodge) X(LinearDodge) X(Overlay) \
-    X(HardLight) X(LinearLight) X(VividLight) X(PinLight) X(HardMix) X(Difference)
-
-STROBIX_SSE41_GROUP(STROBIX_SSE41_DEPTHS)
-
-#undef STROBIX_SSE41_GROUP
+STROBIX_BLEND_GROUP_SEPARABLE(STROBIX_BLEND_DEFINE_ALL_DEPTHS, Sse41)
 
 }  // namespace ZQ::Image::sse41
