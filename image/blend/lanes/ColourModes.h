@@ -60,7 +60,9 @@ struct ColourSteps {
     static V shiftLuma(const C& c) { return Luma::template shiftLuma<L>(c.r, c.g, c.b); }
 };
 
-template <class L, BlendMode M, class Luma = GroupLuma>
+// NanAsZero: a blend colour that is not a number counts as 0, as the
+// integer depths' single pixels take it from the shared functions.
+template <class L, BlendMode M, class Luma = GroupLuma, bool NanAsZero = false>
 struct ColourFormula {
     using V = typename L::V;
     using C = Colour<L>;
@@ -87,7 +89,11 @@ struct ColourFormula {
 
     static Quad<L> four(const Quad<L>& b, const Quad<L>& t, V op) {
         const Alphas<L> a = unionWeights<L>(b.a, t.a, op);
-        const C x = blendColour({b.r, b.g, b.b}, {t.r, t.g, t.b});
+        C x = blendColour({b.r, b.g, b.b}, {t.r, t.g, t.b});
+        if constexpr (NanAsZero) {
+            const auto number = [](V c) { return L::keep(L::eq(c, c), c); };
+            x = {number(x.r), number(x.g), number(x.b)};
+        }
         return {separable<L>(x.r, b.r, t.r, a.ab, a.k), separable<L>(x.g, b.g, t.g, a.ab, a.k),
                 separable<L>(x.b, b.b, t.b, a.ab, a.k), a.out};
     }

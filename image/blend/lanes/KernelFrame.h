@@ -65,7 +65,7 @@ void blendKernel(const ImageView& output, const SourceAccessor& bottom, const So
     using L = typename Build::Lanes;
     using Pixels = typename Build::template Pixels<T>;
     using One = typename Build::template Single<T, M>;
-    using Formula = ModeFormula<L, M>;
+    using Formula = KernelFormula<L, T, M>;
     constexpr int64_t P = 4 * sizeof(T);
     const Span in = interiorOf<Build>(band, bottom, top);
     const typename L::V opacity = L::loadAligned(op.opacityLanes);
