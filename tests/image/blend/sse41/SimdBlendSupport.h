@@ -2,10 +2,17 @@
 // body or alone, and rows of any layout for the frame tests.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <random>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "image/ImageView.h"
 #include "image/Progress.h"
@@ -64,6 +71,66 @@ Px<T> singlePixel(Entry<T>& entry, int32_t mode, const Px<T>& bottom, const Px<T
     blendtest::NoProgress progress;
     entry(out.view(1), b.view(1), t.view(1), Rect{0, 0, 1, 1}, progress, mode, op);
     return out.at(0);
+}
+
+// --- 8-bit pixels ---
+
+using BytePx = Px<uint8_t>;
+
+inline std::string describe(const BytePx& p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%u, %u, %u, %u)", unsigned(p[0]), unsigned(p[1]), unsigned(p[2]),
+                  unsigned(p[3]));
+    return text;
+}
+
+inline ::testing::AssertionResult bytesEqual(const BytePx& got, const BytePx& want) {
+    if (got == want) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << describe(got) << ", want " << describe(want);
+}
+
+// The largest difference of one channel between two pixels.
+inline int channelGap(const BytePx& a, const BytePx& b) {
+    int gap = 0;
+    for (size_t c = 0; c < 4; ++c) gap = std::max(gap, std::abs(int(a[c]) - int(b[c])));
+    return gap;
+}
+
+// Channels anywhere in 0..255, now and then exactly 0 or 255 (where the
+// guards act); alphas 0 or 255 more often, as real mattes have them.
+inline BytePx randomBytePixel(std::mt19937& random) {
+    BytePx p;
+    for (size_t c = 0; c < 4; ++c) {
+        const unsigned pick = unsigned(random() % (c == 3 ? 4 : 8));
+        p[c] = uint8_t(pick == 0 ? 0 : pick == 1 ? 255 : random() % 256);
+    }
+    return p;
+}
+
+inline std::vector<BytePx> randomByteRow(size_t n, std::mt19937& random) {
+    std::vector<BytePx> row(n);
+    for (BytePx& p : row) p = randomBytePixel(random);
+    return row;
+}
+
+// Bytes by which each image of a row lies off the 16-byte grid.
+struct ImageShifts {
+    size_t output = 0, bottom = 0, top = 0;
+};
+
+// One row through an entry, its pixels where the shifts put them.
+template <class T>
+std::vector<Px<T>> blendShiftedRow(Entry<T>& entry, int32_t mode, const std::vector<Px<T>>& bottom,
+                                   const std::vector<Px<T>>& top, float op, ImageShifts shifts = {}) {
+    const size_t n = bottom.size();
+    AlignedRow<T> b(n, shifts.bottom), t(n, shifts.top), out(n, shifts.output);
+    for (size_t i = 0; i < n; ++i) b.set(i, bottom[i]), t.set(i, top[i]);
+    blendtest::NoProgress progress;
+    const int32_t w = int32_t(n);
+    EXPECT_TRUE(entry(out.view(w), b.view(w), t.view(w), Rect{0, 0, w, 1}, progress, mode, op));
+    std::vector<Px<T>> result(n);
+    for (size_t i = 0; i < n; ++i) result[i] = out.at(i);
+    return result;
 }
 
 }  // namespace simdtest

@@ -1,0 +1,188 @@
+// 8-bit arithmetic modes of the SSE4.1 build (multiply, linear burn, add,
+// screen, linear dodge, difference, exclusion, subtract, divide, average,
+// negation, phoenix): worked pixels to the byte, the same on the four-pixel
+// body and alone, blend values outside [0, 1] mixed unclamped, and every
+// opaque pair of channel values where the result has a closed form.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SimdBlendSupport.h"
+#include "image/blend/BlendMode.h"
+
+namespace {
+
+using namespace simdtest;
+using M = ZQ::Image::BlendMode;
+using BPx = Px<uint8_t>;
+
+std::string text(const BPx& p) {
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
+           std::to_string(p[3]) + ")";
+}
+
+struct ByteCase {
+    M mode;
+    BPx bottom, top;
+    float op;
+    BPx want;
+};
+
+// Lane-style single pixels: both paths owe the same four bytes.
+void expectOnBothPaths(const std::vector<ByteCase>& cases) {
+    for (const ByteCase& c : cases) {
+        const std::string where = "mode " + std::to_string(int(c.mode)) + ", bottom " + text(c.bottom) + ", top " +
+                                  text(c.top) + ", op " + std::to_string(c.op);
+        const int32_t mode = int32_t(c.mode);
+        EXPECT_EQ(text(fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)),
+                  text(c.want))
+            << where << ": four-pixel body";
+        EXPECT_EQ(text(singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)), text(c.want))
+            << where << ": pixel alone";
+    }
+}
+
+TEST(Sse41ByteArithmeticModes, MultiplyBurnAddScreenDodgeDifference) {
+    expectOnBothPaths({
+        {M::Multiply, {128, 200, 100, 255}, {128, 100, 200, 255}, 1, {64, 78, 78, 255}},
+        {M::Multiply, {0, 255, 60, 255}, {77, 77, 255, 255}, 1, {0, 77, 60, 255}},
+        {M::Multiply, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {38, 78, 103, 192}},
+        // Alpha 2.5 goes to the even 2.
+        {M::Multiply, {10, 20, 30, 0}, {100, 200, 250, 5}, 0.5f, {100, 200, 250, 2}},
+        {M::LinearBurn, {128, 200, 100, 255}, {128, 100, 200, 255}, 1, {1, 45, 45, 255}},
+        {M::LinearBurn, {100, 155, 0, 255}, {155, 100, 255, 255}, 1, {0, 0, 0, 255}},
+        {M::LinearBurn, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {37, 73, 101, 192}},
+        // Blue 30 + 250 is mixed as 280/255: 187, where linear dodge gives 179.
+        {M::Add, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {73, 147, 187, 192}},
+        {M::Add, {128, 200, 100, 255}, {128, 100, 200, 255}, 1, {255, 255, 255, 255}},
+        {M::Add, {200, 100, 50, 255}, {100, 200, 250, 128}, 1, {250, 200, 175, 255}},
+        // 2.5, 5.5 and 0.5 go to the even neighbour.
+        {M::Add, {0, 0, 0, 255}, {5, 11, 1, 255}, 0.5f, {2, 6, 0, 255}},
+        {M::Add, {10, 20, 30, 0}, {100, 200, 250, 255}, 0.5f, {100, 200, 250, 128}},
+        {M::Screen, {128, 200, 100, 255}, {128, 100, 200, 255}, 1, {192, 222, 222, 255}},
+        {M::Screen, {0, 255, 60, 255}, {77, 77, 255, 255}, 1, {77, 255, 255, 255}},
+        {M::Screen, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {72, 142, 177, 192}},
+        // Green: 1 - (1 - Cb)(1 - Ct) would give 233.
+        {M::Screen, {196, 180, 20, 255}, {82, 255, 117, 255}, 0.7f, {209, 232, 95, 255}},
+        {M::LinearDodge, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {73, 147, 179, 192}},
+        {M::LinearDodge, {128, 200, 100, 255}, {128, 100, 200, 255}, 1, {255, 255, 255, 255}},
+        {M::LinearDodge, {200, 100, 50, 255}, {100, 200, 250, 128}, 1, {228, 178, 153, 255}},
+        {M::Difference, {128, 200, 100, 255}, {128, 100, 200, 255}, 1, {0, 100, 100, 255}},
+        {M::Difference, {0, 255, 60, 255}, {77, 77, 255, 255}, 1, {77, 178, 195, 255}},
+        {M::Difference, {200, 100, 50, 255}, {100, 200, 250, 128}, 1, {150, 100, 125, 255}},
+    });
+}
+
+TEST(Sse41ByteArithmeticModes, ExclusionSubtractDivideAverageNegationPhoenix) {
+    expectOnBothPaths({
+        {M::Subtract, {3, 10, 200, 255}, {1, 20, 100, 255}, 1, {2, 0, 100, 255}},
+        // Green: -50/255 mixed unclamped gives 25, not 50.
+        {M::Subtract, {200, 100, 50, 255}, {100, 150, 10, 128}, 1, {150, 25, 45, 255}},
+        {M::Subtract, {200, 100, 50, 128}, {100, 150, 10, 128}, 1, {133, 66, 33, 192}},
+        {M::Subtract, {200, 100, 50, 0}, {10, 20, 30, 255}, 1, {10, 20, 30, 255}},
+        {M::Subtract, {200, 100, 50, 255}, {10, 20, 30, 0}, 1, {200, 100, 50, 255}},
+        {M::Subtract, {200, 100, 50, 0}, {10, 20, 30, 0}, 1, {200, 100, 50, 0}},
+        {M::Subtract, {200, 100, 50, 128}, {10, 20, 30, 255}, 0, {200, 100, 50, 128}},
+        {M::Divide, {100, 200, 255, 255}, {0, 0, 0, 255}, 1, {0, 0, 0, 255}},
+        {M::Divide, {100, 100, 100, 255}, {0, 0, 0, 128}, 1, {50, 50, 50, 255}},
+        {M::Divide, {200, 100, 1, 255}, {100, 200, 255, 255}, 1, {255, 128, 1, 255}},
+        // Red: 255/1 saturates; green's top of 0 gives 0 beside it.
+        {M::Divide, {255, 255, 0, 255}, {1, 0, 1, 255}, 1, {255, 0, 0, 255}},
+        // 1.25 mixed unclamped gives 210, not 178.
+        {M::Divide, {100, 100, 100, 255}, {80, 80, 80, 128}, 1, {210, 210, 210, 255}},
+        {M::Exclusion, {255, 0, 128, 255}, {255, 255, 128, 255}, 1, {0, 255, 127, 255}},
+        {M::Exclusion, {200, 100, 50, 255}, {100, 150, 10, 255}, 1, {143, 132, 56, 255}},
+        // 127.5 goes to 128; 2 and 3 land just above 2.5.
+        {M::Average, {255, 0, 2, 255}, {0, 255, 3, 255}, 1, {128, 128, 3, 255}},
+        {M::Average, {1, 5, 100, 255}, {2, 6, 200, 255}, 1, {2, 6, 150, 255}},
+        {M::Negation, {200, 0, 255, 255}, {100, 0, 255, 255}, 1, {210, 0, 0, 255}},
+        {M::Negation, {128, 64, 10, 255}, {127, 64, 20, 255}, 1, {255, 128, 30, 255}},
+        {M::Phoenix, {200, 77, 0, 255}, {100, 77, 255, 255}, 1, {155, 255, 0, 255}},
+        {M::Phoenix, {200, 77, 0, 128}, {100, 77, 255, 128}, 1, {152, 137, 85, 192}},
+        {M::Phoenix, {200, 77, 0, 255}, {100, 77, 255, 64}, 0.5f, {194, 99, 0, 255}},
+    });
+}
+
+const M kAllTwelve[] = {M::Multiply,  M::LinearBurn, M::Add,    M::Screen,  M::LinearDodge, M::Difference,
+                        M::Exclusion, M::Subtract,   M::Divide, M::Average, M::Negation,    M::Phoenix};
+
+TEST(Sse41ByteArithmeticModes, TopWithoutWeightAndEmptyBottoms) {
+    const BPx bottom{200, 100, 50, 128}, top{10, 250, 128, 255};
+    std::vector<ByteCase> cases;
+    for (M mode : kAllTwelve) {
+        cases.push_back({mode, bottom, {10, 250, 128, 0}, 1, bottom});
+        cases.push_back({mode, bottom, top, 0, bottom});
+        cases.push_back({mode, {200, 100, 50, 0}, top, 1, top});
+        cases.push_back({mode, {200, 100, 50, 0}, {10, 250, 128, 0}, 1, {200, 100, 50, 0}});
+    }
+    expectOnBothPaths(cases);
+}
+
+// An opacity far outside [0, 1] over an empty bottom sends the alpha, then
+// the colours, far beyond the 32-bit range; they still store white or black.
+TEST(Sse41ByteArithmeticModes, ResultsBeyondTheIntegerRangeSaturate) {
+    expectOnBothPaths({
+        {M::Add, {10, 20, 30, 0}, {200, 100, 50, 255}, 1e9f, {200, 100, 50, 255}},
+        // k = At' = -1e9: each colour runs away on the side of Cb - Ct.
+        {M::Add, {10, 20, 30, 0}, {200, 10, 50, 255}, -1e9f, {0, 255, 0, 0}},
+    });
+}
+
+// Every pair of channel values, opaque at op 1, in each colour channel, a
+// row of 256 at a time through the four-pixel body (output aligned) or
+// alone (output one byte off the grid, so every pixel is in the head).
+std::vector<BPx> opaqueRow(const std::vector<BPx>& bottom, const std::vector<BPx>& top, M mode, size_t outputShift) {
+    const size_t n = bottom.size();
+    AlignedRow<uint8_t> b(n), t(n), out(n, outputShift);
+    for (size_t i = 0; i < n; ++i) b.set(i, bottom[i]), t.set(i, top[i]);
+    blendtest::NoProgress progress;
+    const int32_t w = int32_t(n);
+    EXPECT_TRUE(ZQ::Image::blendSse41<uint8_t>(out.view(w), b.view(w), t.view(w), ZQ::Image::Rect{0, 0, w, 1}, progress,
+                                               int32_t(mode), 1.0f));
+    std::vector<BPx> result(n);
+    for (size_t i = 0; i < n; ++i) result[i] = out.at(i);
+    return result;
+}
+
+void expectEveryOpaquePair(M mode, const std::function<int(int, int)>& expected) {
+    for (size_t outputShift : {size_t(0), size_t(1)}) {
+        int failures = 0;
+        for (int b = 0; b < 256 && failures < 8; ++b) {
+            // Each channel walks the bottom values in its own order.
+            const uint8_t cb[3] = {uint8_t(b), uint8_t(255 - b), uint8_t(b ^ 0x5A)};
+            std::vector<BPx> bottom(256, BPx{cb[0], cb[1], cb[2], 255}), top(256);
+            for (int t = 0; t < 256; ++t) top[size_t(t)] = {uint8_t(t), uint8_t(t), uint8_t(t), 255};
+            const std::vector<BPx> got = opaqueRow(bottom, top, mode, outputShift);
+            for (int t = 0; t < 256; ++t)
+                for (int c = 0; c < 4; ++c) {
+                    const int want = c == 3 ? 255 : expected(cb[c], t);
+                    const int have = got[size_t(t)][size_t(c)];
+                    if (have == want) continue;
+                    ADD_FAILURE() << "mode " << int(mode) << (outputShift ? ", pixel alone" : ", four-pixel body")
+                                  << ": bottom " << (c == 3 ? 255 : int(cb[c])) << " under top " << (c == 3 ? 255 : t)
+                                  << " in channel " << c << " gives " << have << ", want " << want;
+                    ++failures;
+                }
+        }
+    }
+}
+
+// Nearest integer to b * t / 255; no exact half arises.
+int product(int b, int t) { return (2 * b * t + 255) / 510; }
+
+TEST(Sse41ByteArithmeticModes, OpaquePairsHaveClosedForms) {
+    expectEveryOpaquePair(M::Multiply, product);
+    expectEveryOpaquePair(M::LinearBurn, [](int b, int t) { return std::max(0, b + t - 255); });
+    expectEveryOpaquePair(M::Add, [](int b, int t) { return std::min(255, b + t); });
+    expectEveryOpaquePair(M::LinearDodge, [](int b, int t) { return std::min(255, b + t); });
+    expectEveryOpaquePair(M::Screen, [](int b, int t) { return b + t - product(b, t); });
+    expectEveryOpaquePair(M::Difference, [](int b, int t) { return std::abs(b - t); });
+    expectEveryOpaquePair(M::Subtract, [](int b, int t) { return std::max(0, b - t); });
+}
+
+}  // namespace
