@@ -46,4 +46,17 @@ struct PixelLuma {
     }
 };
 
+// The single pixels' luma and shift with the clip bounds taken in the group
+// order, as some builds' single pixels take them.
+struct PixelLumaPlainBounds : PixelLuma {
+    template <class L>
+    static typename L::V lowest(typename L::V r, typename L::V g, typename L::V b) {
+        return GroupLuma::lowest<L>(r, g, b);
+    }
+    template <class L>
+    static typename L::V highest(typename L::V r, typename L::V g, typename L::V b) {
+        return GroupLuma::highest<L>(r, g, b);
+    }
+};
+
 }  // namespace ZQ::Image::lanes

@@ -1,0 +1,10 @@
+// The SSE2 kernels of the modes that mix whole colours by the alphas, at every depth.
+#include "image/blend/lanes/KernelFrame.h"
+#include "image/blend/sse2/Kernels.h"
+#include "image/blend/sse2/SinglePixelForms.h"
+
+namespace ZQ::Image::sse2 {
+
+STROBIX_BLEND_GROUP_COMPOSITE(STROBIX_BLEND_DEFINE_ALL_DEPTHS, Sse2)
+
+}  // namespace ZQ::Image::sse2
