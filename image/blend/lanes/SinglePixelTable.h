@@ -71,3 +71,38 @@ STROBIX_BLEND_INTEGER_SINGLES(uint16_t)
 #undef STROBIX_BLEND_SINGLE
 
 }  // namespace ZQ::Image::lanes
+
+// Inside a build's namespace, after its Tag, Lanes and Pixels: the build's own
+// operators of AddAlpha and PremultipliedOver, named after it, and its table
+// of single-pixel forms, the shared one; the build may then replace lines of
+// it before it closes the record the shared frame reads with
+// STROBIX_BLEND_BUILD_RECORD.
+#define STROBIX_BLEND_SINGLE_PIXELS(suffix)                                                                  \
+    struct Build;                                                                                            \
+    template <class T>                                                                                       \
+    void addAlphaPixel##suffix(const BlendOp& op, unsigned char* out, const unsigned char* bottom,           \
+                               const unsigned char* top) {                                                   \
+        lanes::addAlphaRawPixel<Tag, T>(op, out, bottom, top);                                               \
+    }                                                                                                        \
+    template <class T>                                                                                       \
+    void premultipliedOverPixel##suffix(const BlendOp& op, unsigned char* out, const unsigned char* bottom,  \
+                                        const unsigned char* top) {                                          \
+        lanes::premultipliedOverRawPixel<Tag, T>(op, out, bottom, top);                                      \
+    }                                                                                                        \
+    struct OwnOperators {                                                                                    \
+        template <class T>                                                                                   \
+        using AddAlpha = lanes::PixelOperator<addAlphaPixel##suffix<T>>;                                     \
+        template <class T>                                                                                   \
+        using PremultipliedOver = lanes::PixelOperator<premultipliedOverPixel##suffix<T>>;                   \
+    };                                                                                                       \
+    template <class T, BlendMode M>                                                                          \
+    struct SinglePixel : lanes::SharedSingle<Build, Tag, T, M, OwnOperators> {};
+
+#define STROBIX_BLEND_BUILD_RECORD(ns)      \
+    struct Build {                        \
+        using Lanes = ns::Lanes;          \
+        template <class T>                \
+        using Pixels = ns::Pixels<T>;     \
+        template <class T, BlendMode M>   \
+        using Single = SinglePixel<T, M>; \
+    };

@@ -1,60 +1,33 @@
-// 8-bit pixels in and out of the SSE4.1 lanes: a byte transpose to channel
-// runs, zero extension, and the single-precision 1/255; back by 255.0,
-// rounded half to even and saturated whatever the size (NaN stores 0).
+// 8-bit pixels in and out of the SSE4.1 lanes: a byte shuffle to channel runs
+// and back (the shuffle is its own inverse).
 #pragma once
 
 #include <smmintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
-#include "image/blend/lanes/Quad.h"
+#include "image/blend/lanes/BytePixelMoves.h"
 #include "image/blend/sse41/Lanes.h"
 
 namespace ZQ::Image::sse41 {
+
+struct ByteTransposes {
+    // Interleaved pixels to runs R0..R3, G0..G3, B0..B3, A0..A3 and back.
+    static __m128i shuffle(__m128i v) {
+        return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+    }
+    static void planar(__m128i raw, __m128i& rg, __m128i& ba) {
+        const __m128i runs = shuffle(raw);
+        rg = _mm_unpacklo_epi8(runs, _mm_setzero_si128());
+        ba = _mm_unpackhi_epi8(runs, _mm_setzero_si128());
+    }
+    static __m128i interleaved(__m128i rg, __m128i ba) { return shuffle(_mm_packus_epi16(rg, ba)); }
+};
 
 template <class T>
 struct Pixels;
 
 template <>
-struct Pixels<uint8_t> {
-    using Q = lanes::Quad<Lanes>;
-    // Interleaved pixels to runs R0..R3, G0..G3, B0..B3, A0..A3; its own inverse.
-    static __m128i transpose(__m128i v) {
-        return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
-    }
-    static __m128 normalised(__m128i bytes) {
-        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu8_epi32(bytes)), Lanes::bits(0x3B808081u));
-    }
-    // Scaled to 0..255 first, so that no size or NaN reaches the conversion.
-    static __m128i quantised(__m128 v) {
-        const __m128 y = _mm_mul_ps(v, _mm_set1_ps(255.0f));
-        return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(y, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
-    }
-    template <bool Aligned>
-    static Q load(const unsigned char* p) {
-        const __m128i raw = Aligned ? _mm_load_si128(reinterpret_cast<const __m128i*>(p))
-                                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i runs = transpose(raw);
-        return {normalised(runs), normalised(_mm_srli_si128(runs, 4)), normalised(_mm_srli_si128(runs, 8)),
-                normalised(_mm_srli_si128(runs, 12))};
-    }
-    // Into an output that is 16-byte aligned.
-    static void store(unsigned char* p, const Q& q) {
-        const __m128i rg = _mm_packs_epi32(quantised(q.r), quantised(q.g));
-        const __m128i ba = _mm_packs_epi32(quantised(q.b), quantised(q.a));
-        _mm_store_si128(reinterpret_cast<__m128i*>(p), transpose(_mm_packus_epi16(rg, ba)));
-    }
-    static __m128 loadOne(const unsigned char* p) {
-        int32_t pixel;
-        std::memcpy(&pixel, p, sizeof pixel);
-        return normalised(_mm_cvtsi32_si128(pixel));
-    }
-    static void storeOne(unsigned char* p, __m128 v) {
-        const __m128i words = _mm_packs_epi32(quantised(v), _mm_setzero_si128());
-        const int32_t pixel = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
-        std::memcpy(p, &pixel, sizeof pixel);
-    }
-};
+struct Pixels<uint8_t> : lanes::BytePixelMoves<Lanes, ByteTransposes> {};
 
 }  // namespace ZQ::Image::sse41

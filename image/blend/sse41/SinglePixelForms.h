@@ -12,36 +12,8 @@
 
 namespace ZQ::Image::sse41 {
 
-struct Build;
+STROBIX_BLEND_SINGLE_PIXELS(Sse41)
 
-template <class T>
-void addAlphaPixelSse41(const BlendOp& op, unsigned char* out, const unsigned char* bottom,
-                        const unsigned char* top) {
-    lanes::addAlphaRawPixel<Tag, T>(op, out, bottom, top);
-}
-template <class T>
-void premultipliedOverPixelSse41(const BlendOp& op, unsigned char* out, const unsigned char* bottom,
-                                 const unsigned char* top) {
-    lanes::premultipliedOverRawPixel<Tag, T>(op, out, bottom, top);
-}
-
-struct OwnOperators {
-    template <class T>
-    using AddAlpha = lanes::PixelOperator<addAlphaPixelSse41<T>>;
-    template <class T>
-    using PremultipliedOver = lanes::PixelOperator<premultipliedOverPixelSse41<T>>;
-};
-
-template <class T, BlendMode M>
-struct SinglePixel : lanes::SharedSingle<Build, Tag, T, M, OwnOperators> {};
-
-// What the shared frame needs of this build.
-struct Build {
-    using Lanes = sse41::Lanes;
-    template <class T>
-    using Pixels = sse41::Pixels<T>;
-    template <class T, BlendMode M>
-    using Single = SinglePixel<T, M>;
-};
+STROBIX_BLEND_BUILD_RECORD(sse41)
 
 }  // namespace ZQ::Image::sse41
