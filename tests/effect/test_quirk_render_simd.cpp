@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "effect/QuirkBundle.h"
+#include "image/ImageView.h"
+#include "image/blend/BlendMode.h"
+#include "image/blend/BlendPortable.h"
+#include "support/LoadedBundle.h"
 #include "support/SimdCeilings.h"
 #include "tools/testhost/Frame.h"
 
@@ -59,15 +63,11 @@ struct Rendered {
     std::vector<unsigned char> source, output;  // the frame's pixels, row after row
 };
 
-// Frame 0 flashes at the default quirk time: the blend's opacity is 1.
-Rendered renderFlash(const char* simd, const Depth& d, size_t outputShift) {
-    std::unique_ptr<support::QuirkBundle> q;
-    {
-        const support::BundleCeiling ceiling(simd);
-        q = std::make_unique<support::QuirkBundle>();
-    }
-    testhost::Clip& source = q->b.effect.defineClip("Source");
-    testhost::Clip& output = q->b.effect.defineClip("Output");
+// Frame 0 of a loaded bundle over the random Source, into an Output shifted
+// by outputShift bytes.
+Rendered renderFrame(support::LoadedBundle& b, const char* simd, const Depth& d, size_t outputShift) {
+    testhost::Clip& source = b.effect.defineClip("Source");
+    testhost::Clip& output = b.effect.defineClip("Output");
     for (testhost::Clip* clip : {&source, &output}) {
         clip->properties().setDoubles(kOfxImageEffectPropRegionOfDefinition, {0, 0, double(kWidth), double(kHeight)});
         clip->properties().setInt(kOfxImageClipPropConnected, 1);
@@ -80,13 +80,13 @@ Rendered renderFlash(const char* simd, const Depth& d, size_t outputShift) {
     outputLayout.misalign = outputShift;
     output.setFrame({0, 0, kWidth, kHeight}, format, outputLayout).fill(0xAB);
     fillSource(source.setFrame({0, 0, kWidth, kHeight}, format), d);
-    q->b.host.threading().setNumCPUs(3);
+    b.host.threading().setNumCPUs(3);
 
     testhost::PropertySet in, out;
     in.setInts(kOfxImageEffectPropRenderWindow, {0, 0, kWidth, kHeight});
     in.setDoubles(kOfxImageEffectPropRenderScale, {1.0, 1.0});
     in.setDouble(kOfxPropTime, 0.0);
-    EXPECT_EQ(q->b.call(kOfxImageEffectActionRender, &in, &out), kOfxStatOK) << simd;
+    EXPECT_EQ(b.call(kOfxImageEffectActionRender, &in, &out), kOfxStatOK) << simd;
 
     Rendered r;
     for (int y = 0; y < kHeight; ++y) {
@@ -96,6 +96,30 @@ Rendered renderFlash(const char* simd, const Depth& d, size_t outputShift) {
         r.output.insert(r.output.end(), o, o + kWidth * d.pixelBytes());
     }
     return r;
+}
+
+// Frame 0 flashes at the default quirk time: the blend's opacity is 1.
+Rendered renderFlash(const char* simd, const Depth& d, size_t outputShift) {
+    std::unique_ptr<support::QuirkBundle> q;
+    {
+        const support::BundleCeiling ceiling(simd);
+        q = std::make_unique<support::QuirkBundle>();
+    }
+    return renderFrame(q->b, simd, d, outputShift);
+}
+
+// The effect's matte alone, through the graph test effect with the effect's
+// settings: levels 0.11 to 0.165 onto 0 to 1, grey by value, a Gaussian blur
+// of 30 pixels both ways.
+Rendered renderMatte(const char* simd, const Depth& d) {
+    std::unique_ptr<support::LoadedBundle> b;
+    {
+        const support::BundleCeiling ceiling(simd);
+        b = std::make_unique<support::LoadedBundle>("GraphEffect");
+    }
+    b->host.properties().setString("StrobixTest.Graph",
+                                   "blur(hsv(levels(layer, 0.11, 0.165, 0, 1, 1, 1), 0, 0, 1), 30)");
+    return renderFrame(*b, simd, d, 0);
 }
 
 float floatAt(const std::vector<unsigned char>& bytes, size_t pixel, int channel) {
@@ -168,6 +192,60 @@ TEST(QuirkRenderSimd, IntegerFlashAlphaUnderEverySimdCeilingIsWithinOneUnit) {
                 EXPECT_EQ(apart, 0) << other;
             }
         }
+}
+
+// Under the portable ceiling the matte's filters run their portable kernels,
+// under the SIMD ceilings their SIMD builds, and the two mattes part: the
+// blur's four-channel line filter sums its feed-forward terms in float with
+// float coefficients where the scalar one works in double, which at a sigma
+// of 30 moves a 16-bit matte by several units, and the portable levels and
+// HSV kernels truncate where the SIMD ones round. The two ceilings' flash
+// alphas therefore differ by more than the blend's own difference, and each
+// is checked against the matte of its own ceiling, rendered alone: the flash
+// frame is the luminance-mask blend of the Source by that matte, exactly
+// under the portable ceiling (the same portable kernel), and within one unit
+// of alpha under sse41, the bound of the SSE4.1 mask kernels against the
+// portable one (half to even in groups of four, the luma summed blue first,
+// 1/W multiplied for W divided); the colour is the Source's in both.
+template <class T>
+void expectMaskOfOwnMatte(const Depth& d) {
+    for (const char* simd : {"portable", "sse41"})
+        for (const size_t shift : kOutputShifts) {
+            SCOPED_TRACE(std::string(simd) + ", " + d.name + ", output shifted by " + std::to_string(shift));
+            Rendered flash = renderFlash(simd, d, shift);
+            Rendered matte = renderMatte(simd, d);
+            std::vector<unsigned char> expected(flash.output.size());
+            const ZQ::Image::Rect band{0, 0, kWidth, kHeight};
+            const int64_t rowBytes = int64_t(kWidth * d.pixelBytes());
+            const auto view = [&](std::vector<unsigned char>& bytes) {
+                return ZQ::Image::ImageView{band, bytes.data(), rowBytes};
+            };
+            struct : ZQ::Image::Progress {
+                void setProgress(int64_t, int64_t) override {}
+            } progress;
+            ZQ::Image::blendPortable<T>(ZQ::Image::BlendMode::LumaMask, view(expected),
+                                        ZQ::Image::SourceAccessor{view(flash.source)},
+                                        ZQ::Image::SourceAccessor{view(matte.output)}, band, ZQ::Image::BlendOp{1.0f},
+                                        progress);
+            const int64_t allowed = std::string(simd) == "portable" ? 0 : 1;
+            int colourApart = 0, alphaApart = 0;
+            for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
+                for (int c = 0; c < 3; ++c)
+                    colourApart += channelAt(d, flash.output, i, c) != channelAt(d, expected, i, c);
+                const int64_t a = channelAt(d, flash.output, i, 3), e = channelAt(d, expected, i, 3);
+                alphaApart += a - e > allowed || e - a > allowed;
+            }
+            EXPECT_EQ(colourApart, 0);
+            EXPECT_EQ(alphaApart, 0);
+        }
+}
+
+TEST(QuirkRenderSimd, ByteFlashUnderPortableAndSse41IsTheMaskOfItsOwnCeilingsMatte) {
+    expectMaskOfOwnMatte<uint8_t>(kDepths[0]);
+}
+
+TEST(QuirkRenderSimd, WordFlashUnderPortableAndSse41IsTheMaskOfItsOwnCeilingsMatte) {
+    expectMaskOfOwnMatte<uint16_t>(kDepths[1]);
 }
 
 }  // namespace
