@@ -37,6 +37,7 @@ struct BiasedWordPixels {
         _mm_store_si128(reinterpret_cast<__m128i*>(p), first);
         _mm_store_si128(reinterpret_cast<__m128i*>(p) + 1, second);
     }
+    static __m128i alphaIntegers(__m128 v) { return _mm_add_epi32(biased(v), _mm_set1_epi32(32768)); }
     static __m128 loadOne(const unsigned char* p) {
         return C::low(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
     }

@@ -34,6 +34,7 @@ struct BytePixelMoves {
         const __m128i ba = _mm_packs_epi32(C::quantised(q.b), C::quantised(q.a));
         _mm_store_si128(reinterpret_cast<__m128i*>(p), Transposes::interleaved(rg, ba));
     }
+    static __m128i alphaIntegers(__m128 v) { return C::quantised(v); }
     static __m128 loadOne(const unsigned char* p) {
         int32_t pixel;
         std::memcpy(&pixel, p, sizeof pixel);

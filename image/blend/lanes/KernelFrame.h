@@ -14,6 +14,7 @@
 #include "image/Progress.h"
 #include "image/Rect.h"
 #include "image/blend/BlendMode.h"
+#include "image/blend/lanes/IntegerChannels.h"
 #include "image/blend/lanes/ModeFormula.h"
 
 namespace ZQ::Image::lanes {
@@ -59,6 +60,13 @@ unsigned char* pixelAddress(const ImageView& view, int64_t x, int64_t y) {
            (x - view.bounds.x1) * int64_t(4 * sizeof(T));
 }
 
+// Integer kernels of modes that only replace the bottom's alpha.
+template <class Formula, class T, class = void>
+constexpr bool keepsBottomColour = false;
+template <class Formula, class T>
+constexpr bool keepsBottomColour<Formula, T, std::void_t<decltype(Formula::keepsBottomColour)>> =
+    !std::is_same_v<T, float>;
+
 template <class Build, class T, BlendMode M>
 void blendKernel(const ImageView& output, const SourceAccessor& bottom, const SourceAccessor& top, const Rect& band,
                  const BlendOp& op, Progress& progress) {
@@ -68,7 +76,8 @@ void blendKernel(const ImageView& output, const SourceAccessor& bottom, const So
     using Formula = KernelFormula<L, T, M>;
     constexpr int64_t P = 4 * sizeof(T);
     const Span in = interiorOf<Build>(band, bottom, top);
-    const typename L::V opacity = L::loadAligned(op.opacityLanes);
+    using V = typename L::V;
+    const V opacity = L::loadAligned(op.opacityLanes);
     const int64_t total = int64_t(band.y2) - band.y1;
     for (int64_t y = band.y1; y < band.y2; ++y) {
         unsigned char* out = pixelAddress<Build, T>(output, band.x1, y);
@@ -83,9 +92,19 @@ void blendKernel(const ImageView& output, const SourceAccessor& bottom, const So
             while (x < in.x1) single();
             while (x < band.x2 && (reinterpret_cast<uintptr_t>(out) & 15) != 0) single();
             const auto groups = [&](auto aligned) {
-                for (; x + 3 < in.x2; x += 4, out += 4 * P, b += 4 * P, t += 4 * P)
-                    Pixels::store(out, Formula::four(Pixels::template load<decltype(aligned)::value>(b),
-                                                      Pixels::template load<decltype(aligned)::value>(t), opacity));
+                constexpr bool A = decltype(aligned)::value;
+                for (; x + 3 < in.x2; x += 4, out += 4 * P, b += 4 * P, t += 4 * P) {
+                    if constexpr (keepsBottomColour<Formula, T>) {
+                        // The colour round trip returns every stored value, so it is skipped.
+                        using C = IntegerChannels<L, T>;
+                        const auto stored = C::template loadStored<A>(b);
+                        const V alpha = Formula::alphaOver(C::alphaOf(stored), Pixels::template load<A>(t), opacity);
+                        C::storeWithAlpha(out, stored, Pixels::alphaIntegers(alpha));
+                    } else {
+                        Pixels::store(out, Formula::four(Pixels::template load<A>(b), Pixels::template load<A>(t),
+                                                          opacity));
+                    }
+                }
             };
             if (((reinterpret_cast<uintptr_t>(b) | reinterpret_cast<uintptr_t>(t)) & 15) == 0)
                 groups(std::true_type{});

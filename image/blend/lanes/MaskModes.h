@@ -17,11 +17,14 @@ struct MaskFormula {
     using V = typename L::V;
     static constexpr bool byLuma = M == BlendMode::LumaMask || M == BlendMode::InverseLumaMask;
     static constexpr bool inverse = M == BlendMode::InverseAlphaMask || M == BlendMode::InverseLumaMask;
-    static V alpha(const Quad<L>& b, const Quad<L>& t, V op) {
+    // Only the alpha changes: integer kernels keep the bottom's colour as stored.
+    static constexpr bool keepsBottomColour = true;
+    static V alpha(const Quad<L>& b, const Quad<L>& t, V op) { return alphaOver(b.a, t, op); }
+    static V alphaOver(V ab, const Quad<L>& t, V op) {
         V u = L::mul(t.a, op);
         if constexpr (byLuma) u = L::mul(Luma::template luma<L>(t.r, t.g, t.b), u);
         if constexpr (inverse) u = L::sub(L::splat(1.0f), u);
-        return L::mul(u, b.a);
+        return L::mul(u, ab);
     }
     static Quad<L> four(const Quad<L>& b, const Quad<L>& t, V op) { return {b.r, b.g, b.b, alpha(b, t, op)}; }
 };

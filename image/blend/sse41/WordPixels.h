@@ -37,6 +37,7 @@ struct Pixels<uint16_t> {
         _mm_store_si128(reinterpret_cast<__m128i*>(p), first);
         _mm_store_si128(reinterpret_cast<__m128i*>(p) + 1, second);
     }
+    static __m128i alphaIntegers(__m128 v) { return C::quantised(v); }
     static __m128 loadOne(const unsigned char* p) {
         return C::normalised(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     }
