@@ -23,8 +23,8 @@
 #include <gtest/gtest.h>
 
 #include "image/blend/BlendSimdEntries.h"
-#include "tests/image/blend/SimdLayoutChecks.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "tests/image/blend/simd/LayoutTables.h"
+#include "tests/image/blend/simd/Rows.h"
 
 namespace {
 
@@ -48,11 +48,6 @@ const std::array<Build<T>, 3> kBuilds = {{
     {"SSE4.1", &ZQ::Image::blendSse41<T>},
 }};
 constexpr size_t kSse2 = 0, kSsse3 = 1, kSse41 = 2;
-
-// An output shifted by this many bytes never reaches the 16-byte grid, so
-// every pixel of the row is computed alone.
-template <class T>
-constexpr size_t kAloneShift = sizeof(T) == 1 ? 1 : 4;
 
 template <class T>
 T white() {
@@ -101,8 +96,8 @@ std::array<std::vector<Px<T>>, 3> eachBuild(int32_t mode, const std::vector<Px<T
                                             const std::vector<Px<T>>& top, float op, bool alone) {
     std::array<std::vector<Px<T>>, 3> rows;
     for (size_t i = 0; i < 3; ++i)
-        rows[i] = simdtest::blendShiftedRow<T>(*kBuilds<T>[i].entry, mode, bottom, top, op,
-                                               ImageShifts{alone ? kAloneShift<T> : 0, 0, 0});
+        rows[i] = simdtest::blendRow<T>(*kBuilds<T>[i].entry, mode, bottom, top, op,
+                                        alone ? simdtest::pixelsAlone<T>() : ImageShifts{});
     return rows;
 }
 
@@ -118,13 +113,13 @@ struct Reporter {
     int reported = 0;
 
     void fault(size_t i, size_t a, size_t b, const char* promise) {
-        using D = simdlayout::Depth<T>;
+        using simdtest::text;
         if (reported++ >= 3) return;
         ADD_FAILURE() << kBuilds<T>[a].name << " and " << kBuilds<T>[b].name << " part (" << promise << "): mode "
                       << mode << ", op " << op << (alone ? ", pixel alone" : ", group of four") << ", pixel " << i
-                      << "\n  bottom " << D::show(bottom[i]) << "\n  top    " << D::show(top[i]) << "\n  "
-                      << kBuilds<T>[a].name << ": " << D::show(rows[a][i]) << "\n  " << kBuilds<T>[b].name << ": "
-                      << D::show(rows[b][i]);
+                      << "\n  bottom " << text(bottom[i]) << "\n  top    " << text(top[i]) << "\n  "
+                      << kBuilds<T>[a].name << ": " << text(rows[a][i]) << "\n  " << kBuilds<T>[b].name << ": "
+                      << text(rows[b][i]);
     }
 };
 
@@ -141,7 +136,7 @@ void expectBitIdentical(unsigned seed) {
                 Reporter<T> report{mode, op, alone, bottom, top, rows};
                 for (size_t b : {kSse2, kSsse3})
                     for (size_t i = 0; i < kPixels; ++i)
-                        if (!simdlayout::Depth<T>::same(rows[b][i], rows[kSse41][i]))
+                        if (!simdtest::samePixel(rows[b][i], rows[kSse41][i]))
                             report.fault(i, b, kSse41, "the same bits");
             }
         }

@@ -7,18 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace sse2paths;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
 TEST(Sse2ByteColourModes, WorkedResults) {
     const BPx orange{200, 100, 50, 255}, teal{30, 160, 90, 255};
     const BPx halfBottom{10, 20, 30, 128}, halfTop{100, 200, 250, 128};
     const BPx grey80{80, 80, 80, 255}, redTop{250, 40, 40, 200};
     const BPx brown{100, 50, 10, 255}, blueTop{40, 38, 238, 255};
-    expectEachPath<uint8_t>({
+    expectEachPath<uint8_t>(blendSse2<uint8_t>, {
         {M::DarkerColor, orange, teal, 1, teal},
         {M::DarkerColor, halfBottom, halfTop, 1, {40, 80, 103, 192}},
         {M::LighterColor, orange, teal, 1, orange},
@@ -43,15 +46,11 @@ TEST(Sse2ByteColourModes, WorkedResults) {
 // A top of no weight keeps the bottom, alpha included; a transparent bottom
 // under a top at opacity 1 gives the top.
 TEST(Sse2ByteColourModes, ZeroWeights) {
-    const BPx bottom{200, 100, 50, 128}, top{30, 160, 90, 200};
-    const BPx clearBottom{200, 100, 50, 0}, clearTop{30, 160, 90, 0};
-    std::vector<PathCase<uint8_t>> cases;
-    for (M mode : {M::DarkerColor, M::LighterColor, M::Hue, M::Saturation, M::Color, M::Luminosity}) {
-        cases.push_back({mode, bottom, clearTop, 1, bottom});
-        cases.push_back({mode, bottom, top, 0, bottom});
-        cases.push_back({mode, clearBottom, top, 1, top});
-    }
-    expectEachPath<uint8_t>(cases);
+    expectEachPath<uint8_t>(
+        blendSse2<uint8_t>,
+        weightlessCases<uint8_t>({M::DarkerColor, M::LighterColor, M::Hue, M::Saturation, M::Color, M::Luminosity},
+                                 {200, 100, 50, 128}, {30, 160, 90, 200},
+                                 {NoWeight::TopAlpha, NoWeight::Opacity, NoWeight::BottomAlpha}));
 }
 
 }  // namespace

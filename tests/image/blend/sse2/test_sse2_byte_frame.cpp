@@ -3,24 +3,21 @@
 // progress after every 32nd row, and a stop from the progress sink.
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
 #include "host/Exception.h"
-#include "tests/image/blend/BlendTestSupport.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/ProgressChecks.h"
 
 namespace {
 
-using namespace sse2paths;
-using simdtest::AlignedRow;
-using simdtest::ImageShifts;
-using ZQ::Image::ImageView;
-using ZQ::Image::Rect;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
-const std::vector<PathCase<uint8_t>> kNormalExamples = {
+const std::vector<Case<uint8_t>> kNormalExamples = {
     {M::Normal, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {70, 140, 177, 192}},
     // 0.5 and 2.5 go to the even neighbour.
     {M::Normal, {1, 1, 1, 255}, {0, 0, 0, 255}, 0.5f, {0, 0, 0, 255}},
@@ -30,7 +27,7 @@ const std::vector<PathCase<uint8_t>> kNormalExamples = {
     {M::Normal, {10, 20, 30, 200}, {100, 200, 250, 255}, 0, {10, 20, 30, 200}},
 };
 
-TEST(Sse2ByteFrame, NormalWorkedExamples) { expectEachPath<uint8_t>(kNormalExamples); }
+TEST(Sse2ByteFrame, NormalWorkedExamples) { expectEachPath<uint8_t>(blendSse2<uint8_t>, kNormalExamples); }
 
 // The examples of one opacity side by side, three times over, with the output
 // on the grid, 4 bytes past it and off the 4-byte grid: the same bytes
@@ -39,12 +36,12 @@ TEST(Sse2ByteFrame, NormalResultsDoNotDependOnTheOutputAlignment) {
     for (float op : {0.0f, 0.5f, 1.0f}) {
         std::vector<BPx> bottom, top, want;
         for (int copy = 0; copy < 3; ++copy)
-            for (const PathCase<uint8_t>& c : kNormalExamples)
+            for (const Case<uint8_t>& c : kNormalExamples)
                 if (c.op == op) bottom.push_back(c.bottom), top.push_back(c.top), want.push_back(c.body);
         for (size_t output : {0, 4, 8, 12, 1}) {
             SCOPED_TRACE(testing::Message() << "op " << op << ", output shifted " << output << " bytes");
-            const std::vector<BPx> got = simdtest::blendShiftedRow<uint8_t>(
-                ZQ::Image::blendSse2<uint8_t>, int32_t(M::Normal), bottom, top, op, ImageShifts{output, 0, 0});
+            const std::vector<BPx> got = blendRow<uint8_t>(
+                blendSse2<uint8_t>, int32_t(M::Normal), bottom, top, op, ImageShifts{output, 0, 0});
             for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(text(got[i]), text(want[i])) << "pixel " << i;
         }
     }
@@ -71,8 +68,8 @@ TEST(Sse2ByteFrame, OutputAlignmentChoosesThePixelsAlone) {
         SCOPED_TRACE(testing::Message() << "output, bottom, top shifted " << row.shifts.output << ", "
                                         << row.shifts.bottom << ", " << row.shifts.top << " bytes");
         const size_t n = row.alone.size();
-        const std::vector<BPx> got = simdtest::blendShiftedRow<uint8_t>(
-            ZQ::Image::blendSse2<uint8_t>, int32_t(M::AlphaMask), std::vector<BPx>(n, BPx{10, 20, 30, 1}),
+        const std::vector<BPx> got = blendRow<uint8_t>(
+            blendSse2<uint8_t>, int32_t(M::AlphaMask), std::vector<BPx>(n, BPx{10, 20, 30, 1}),
             std::vector<BPx>(n, BPx{40, 50, 60, 255}), 0.5f, row.shifts);
         std::string alone;
         for (const BPx& p : got) alone += p[3] == 1 ? '1' : p[3] == 0 ? '0' : '?';
@@ -82,75 +79,20 @@ TEST(Sse2ByteFrame, OutputAlignmentChoosesThePixelsAlone) {
 
 // --- progress ---
 
-// A column of pixels 3 wide and 80 tall whose top-left pixel is (5, 10).
-struct Column {
-    static constexpr int32_t x1 = 5, y1 = 10, w = 3, h = 80;
-    Column() : b(w * h), t(w * h), out(w * h) {
-        for (size_t i = 0; i < size_t(w * h); ++i) b.set(i, {64, 128, 192, 255}), t.set(i, {192, 128, 64, 128});
-    }
-    ImageView view(AlignedRow<uint8_t>& image) {
-        return ImageView{Rect{x1, y1, x1 + w, y1 + h}, image.base(), int64_t(w * sizeof(BPx))};
-    }
-    bool blend(const Rect& band, ZQ::Image::Progress& progress) {
-        return ZQ::Image::blendSse2<uint8_t>(view(out), view(b), view(t), band, progress, 0, 1.0f);
-    }
-    bool rowWritten(int32_t y) {
-        const unsigned char* row = out.base() + size_t(y - y1) * w * sizeof(BPx);
-        for (size_t i = 0; i < w * sizeof(BPx); ++i)
-            if (row[i] != 0xCD) return true;
-        return false;
-    }
-    AlignedRow<uint8_t> b, t, out;
-};
+const BPx kColumnBottom{64, 128, 192, 255}, kColumnTop{192, 128, 64, 128};
 
 TEST(Sse2ByteFrame, ReportsAfterEvery32ndRowOfTheBand) {
-    const struct {
-        const char* name;
-        Rect band;
-        std::vector<std::pair<int64_t, int64_t>> calls;
-    } cases[] = {
+    simdprogress::expectReports<uint8_t>(blendSse2<uint8_t>, kColumnBottom, kColumnTop, {
         {"70 rows", {5, 10, 8, 80}, {{0, 70}, {32, 70}, {64, 70}}},
         {"no rows", {5, 30, 8, 30}, {}},
         {"no columns, 70 rows", {6, 10, 6, 80}, {{0, 70}, {32, 70}, {64, 70}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Column column;
-        blendtest::RecordedProgress progress;
-        EXPECT_TRUE(column.blend(c.band, progress));
-        EXPECT_EQ(progress.calls, c.calls);
-        for (int32_t y = Column::y1; y < Column::y1 + Column::h; ++y) {
-            const bool inBand = y >= c.band.y1 && y < c.band.y2 && c.band.x1 < c.band.x2;
-            EXPECT_EQ(column.rowWritten(y), inBand) << "row " << y;
-        }
-    }
+    });
 }
 
-// Throws on its second report, the one after row 32.
-struct StopAfterRow32 : ZQ::Image::Progress {
-    void setProgress(int64_t done, int64_t) override {
-        if (done == 32) throw ZQ::Interrupted{};
-    }
-};
-
+// The second report, the one after row 32, stops the blend.
 TEST(Sse2ByteFrame, AStopAfterRow32KeepsRows0To32AndLeavesTheRest) {
-    const Rect band{5, 10, 8, 80};
-    Column finished;
-    blendtest::NoProgress quiet;
-    finished.blend(band, quiet);
-
-    Column column;
-    StopAfterRow32 progress;
-    EXPECT_THROW(column.blend(band, progress), ZQ::Interrupted);
-    for (int32_t y = band.y1; y < band.y2; ++y) {
-        if (y > band.y1 + 32) {
-            EXPECT_FALSE(column.rowWritten(y)) << "row " << y;
-            continue;
-        }
-        const size_t row = size_t(y - Column::y1) * Column::w;
-        for (size_t i = row; i < row + Column::w; ++i)
-            EXPECT_EQ(text(column.out.at(i)), text(finished.out.at(i))) << "row " << y;
-    }
+    simdprogress::expectStopLeavesLaterRows<uint8_t, ZQ::Interrupted>(blendSse2<uint8_t>, kColumnBottom, kColumnTop,
+                                                                      {5, 10, 8, 80}, 2);
 }
 
 }  // namespace

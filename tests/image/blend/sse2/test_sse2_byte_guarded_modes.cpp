@@ -7,47 +7,47 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/ModeGrid.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace sse2paths;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
-const M kModes[] = {M::ColorBurn, M::ColorDodge, M::Overlay, M::HardLight, M::LinearLight, M::VividLight,
-                    M::PinLight,  M::HardMix,    M::Divide,  M::Reflect,   M::Glow};
+const std::vector<M> kModes = {M::ColorBurn, M::ColorDodge, M::Overlay, M::HardLight, M::LinearLight, M::VividLight,
+                               M::PinLight,  M::HardMix,    M::Divide,  M::Reflect,   M::Glow};
+
+// Half over half, an opaque bottom under an opaque grey, and an opaque pair at
+// opacity 0.5.
+const std::vector<Input<uint8_t>> kInputs = {
+    {{10, 20, 30, 128}, {100, 200, 250, 128}, 1},
+    {{200, 100, 50, 255}, {100, 100, 100, 255}, 1},
+    {{200, 100, 50, 255}, {100, 150, 250, 255}, 0.5f},
+};
 
 TEST(Sse2ByteGuardedModes, WorkedResults) {
-    const BPx halfBottom{10, 20, 30, 128}, halfTop{100, 200, 250, 128};
-    const BPx bottom{200, 100, 50, 255}, greyTop{100, 100, 100, 255}, top{100, 150, 250, 255};
-    const struct {
-        M mode;
-        BPx halves, grey, halfOpacity;
-    } rows[] = {
-        {M::ColorBurn, {37, 73, 102, 192}, {115, 0, 0, 255}, {157, 50, 48, 255}},
-        {M::ColorDodge, {42, 104, 179, 192}, {255, 165, 82, 255}, {228, 171, 153, 255}},
-        {M::Overlay, {39, 84, 113, 192}, {188, 78, 39, 255}, {194, 109, 74, 255}},
-        {M::HardLight, {39, 125, 176, 192}, {157, 78, 39, 255}, {178, 114, 148, 255}},
-        {M::LinearLight, {37, 128, 179, 192}, {145, 45, 0, 255}, {173, 123, 153, 255}},
-        {M::VividLight, {37, 89, 179, 192}, {185, 57, 0, 255}, {192, 111, 153, 255}},
-        {M::PinLight, {40, 122, 175, 192}, {200, 100, 50, 255}, {200, 100, 148, 255}},
-        {M::HardMix, {37, 73, 179, 192}, {255, 0, 0, 255}, {228, 50, 153, 255}},
-        {M::Divide, {45, 82, 103, 192}, {255, 255, 128, 255}, {255, 135, 50, 255}},
-        {M::Reflect, {37, 76, 153, 192}, {255, 65, 16, 255}, {228, 98, 153, 255}},
-        {M::Glow, {50, 130, 179, 192}, {182, 65, 49, 255}, {191, 123, 153, 255}},
-    };
-    std::vector<PathCase<uint8_t>> cases;
-    for (const auto& row : rows) {
-        cases.push_back({row.mode, halfBottom, halfTop, 1, row.halves});
-        cases.push_back({row.mode, bottom, greyTop, 1, row.grey});
-        cases.push_back({row.mode, bottom, top, 0.5f, row.halfOpacity});
-    }
-    expectEachPath<uint8_t>(cases);
+    expectEachPath<uint8_t>(blendSse2<uint8_t>, gridCases<uint8_t>(kInputs, {
+        {M::ColorBurn, {{37, 73, 102, 192}, {115, 0, 0, 255}, {157, 50, 48, 255}}},
+        {M::ColorDodge, {{42, 104, 179, 192}, {255, 165, 82, 255}, {228, 171, 153, 255}}},
+        {M::Overlay, {{39, 84, 113, 192}, {188, 78, 39, 255}, {194, 109, 74, 255}}},
+        {M::HardLight, {{39, 125, 176, 192}, {157, 78, 39, 255}, {178, 114, 148, 255}}},
+        {M::LinearLight, {{37, 128, 179, 192}, {145, 45, 0, 255}, {173, 123, 153, 255}}},
+        {M::VividLight, {{37, 89, 179, 192}, {185, 57, 0, 255}, {192, 111, 153, 255}}},
+        {M::PinLight, {{40, 122, 175, 192}, {200, 100, 50, 255}, {200, 100, 148, 255}}},
+        {M::HardMix, {{37, 73, 179, 192}, {255, 0, 0, 255}, {228, 50, 153, 255}}},
+        {M::Divide, {{45, 82, 103, 192}, {255, 255, 128, 255}, {255, 135, 50, 255}}},
+        {M::Reflect, {{37, 76, 153, 192}, {255, 65, 16, 255}, {228, 98, 153, 255}}},
+        {M::Glow, {{50, 130, 179, 192}, {182, 65, 49, 255}, {191, 123, 153, 255}}},
+    }));
 }
 
 // Opaque pixels at opacity 1, on the bytes where the guards act (0 and 255)
 // and where the tests against 0.5 split (127 and 128).
 TEST(Sse2ByteGuardedModes, GuardsAndSplits) {
-    expectEachPath<uint8_t>({
+    expectEachPath<uint8_t>(blendSse2<uint8_t>, {
         // Red: a top of 0 gives 0 even under white.
         {M::ColorBurn, {255, 0, 255, 255}, {0, 0, 255, 255}, 1, {0, 0, 255, 255}},
         // Red: a white top gives white even over black.
@@ -70,7 +70,7 @@ TEST(Sse2ByteGuardedModes, GuardsAndSplits) {
 
 TEST(Sse2ByteGuardedModes, DivideMixesItsUnclampedQuotient) {
     // A blend value of 2 in every channel still moves a partly transparent pixel.
-    expectEachPath<uint8_t>({
+    expectEachPath<uint8_t>(blendSse2<uint8_t>, {
         {M::Divide, {100, 100, 100, 50}, {50, 50, 50, 128}, 1, {134, 134, 134, 153}},
     });
 }
@@ -78,15 +78,9 @@ TEST(Sse2ByteGuardedModes, DivideMixesItsUnclampedQuotient) {
 // A top of no weight keeps the bottom, alpha included; over a transparent
 // bottom a top at opacity 1 comes through whole.
 TEST(Sse2ByteGuardedModes, ZeroWeights) {
-    const BPx bottom{200, 100, 50, 128}, top{30, 160, 90, 200};
-    const BPx clearBottom{200, 100, 50, 0}, clearTop{30, 160, 90, 0};
-    std::vector<PathCase<uint8_t>> cases;
-    for (M mode : kModes) {
-        cases.push_back({mode, bottom, clearTop, 1, bottom});
-        cases.push_back({mode, bottom, top, 0, bottom});
-        cases.push_back({mode, clearBottom, top, 1, top});
-    }
-    expectEachPath<uint8_t>(cases);
+    expectEachPath<uint8_t>(
+        blendSse2<uint8_t>, weightlessCases<uint8_t>(kModes, {200, 100, 50, 128}, {30, 160, 90, 200},
+                                                     {NoWeight::TopAlpha, NoWeight::Opacity, NoWeight::BottomAlpha}));
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace sse2paths;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
 const BPx kBottom{10, 20, 30, 200};
 
@@ -18,7 +20,7 @@ BPx masked(uint8_t alpha) { return {kBottom[0], kBottom[1], kBottom[2], alpha}; 
 
 TEST(Sse2ByteMaskModes, WorkedAlphas) {
     const BPx top{100, 150, 200, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
-    expectEachPath<uint8_t>({
+    expectEachPath<uint8_t>(blendSse2<uint8_t>, {
         {M::AlphaMask, kBottom, top, 0, masked(0)},
         {M::LumaMask, kBottom, top, 0, masked(0)},
         {M::InverseAlphaMask, kBottom, top, 0, kBottom},
@@ -51,8 +53,8 @@ TEST(Sse2ByteMaskModes, TheBottomColourIsKeptByteForByte) {
     }
     for (M mode : {M::AlphaMask, M::LumaMask, M::InverseAlphaMask, M::InverseLumaMask})
         for (size_t outputShift : {0, 1}) {
-            const std::vector<BPx> got = simdtest::blendShiftedRow<uint8_t>(
-                ZQ::Image::blendSse2<uint8_t>, int32_t(mode), bottom, top, 1, simdtest::ImageShifts{outputShift, 0, 0});
+            const std::vector<BPx> got = blendRow<uint8_t>(
+                blendSse2<uint8_t>, int32_t(mode), bottom, top, 1, ImageShifts{outputShift, 0, 0});
             for (unsigned v = 0; v < 256; ++v)
                 EXPECT_TRUE(got[v][0] == bottom[v][0] && got[v][1] == bottom[v][1] && got[v][2] == bottom[v][2])
                     << "mode " << int(mode) << ", output shifted " << outputShift << ": bottom " << text(bottom[v])

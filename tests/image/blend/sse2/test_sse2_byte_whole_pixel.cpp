@@ -7,16 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace sse2paths;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
 const BPx kBottom{10, 20, 30, 128}, kTop{100, 200, 250, 128};
 
 TEST(Sse2ByteWholePixel, WorkedResultsOfAGroup) {
-    expectInGroup<uint8_t>({
+    expectInGroup<uint8_t>(blendSse2<uint8_t>, {
         {M::Darken, kBottom, kTop, 1, {70, 98, 105, 192}},
         {M::Lighten, kBottom, kTop, 1, {70, 140, 177, 192}},
         {M::SoftLight, kBottom, kTop, 1, {42, 80, 103, 192}},
@@ -29,7 +31,7 @@ TEST(Sse2ByteWholePixel, WorkedResultsOfAGroup) {
 TEST(Sse2ByteWholePixel, WorkedResultsOnBothPaths) {
     const BPx clearBottom{10, 20, 30, 0}, clearTop{100, 200, 250, 0};
     const BPx opaqueBottom{10, 20, 30, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
-    std::vector<PathCase<uint8_t>> cases = {
+    std::vector<Case<uint8_t>> cases = {
         {M::ColorBurnPremultiplied, kBottom, kTop, 1, {20, 79, 103, 192}},
         {M::ColorDodgePremultiplied, kBottom, kTop, 1, {8, 22, 39, 192}},
         {M::DifferencePremultiplied, kBottom, kTop, 1, {60, 120, 147, 192}},
@@ -56,7 +58,7 @@ TEST(Sse2ByteWholePixel, WorkedResultsOnBothPaths) {
         cases.push_back({mode, kBottom, kTop, 0, kBottom});
     for (M mode : {M::Darken, M::Lighten, M::SoftLight, M::AddAlpha, M::PremultipliedOver})
         cases.push_back({mode, clearBottom, clearTop, 1, clearBottom});
-    expectEachPath<uint8_t>(cases);
+    expectEachPath<uint8_t>(blendSse2<uint8_t>, cases);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "image/blend/BlendSimdEntries.h"
-#include "tests/image/blend/SimdLayoutChecks.h"
-#include "tests/image/blend/SimdProgressChecks.h"
+#include "tests/image/blend/simd/LayoutChecks.h"
+#include "tests/image/blend/simd/ProgressChecks.h"
 
 namespace {
 

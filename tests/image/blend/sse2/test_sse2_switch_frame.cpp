@@ -10,20 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2FloatWordExamples.h"
 #include "host/Exception.h"
+#include "image/blend/BlendSimdEntries.h"
 #include "tests/image/blend/BlendTestSupport.h"
+#include "tests/image/blend/simd/FloatWordCases.h"
+#include "tests/image/blend/simd/ProgressColumn.h"
 
 namespace {
 
-using namespace sse2examples;
-using simdtest::AlignedRow;
-using simdtest::ImageShifts;
+using namespace simdtest;
 using ZQ::Image::blendSse2;
-using ZQ::Image::ImageView;
-using ZQ::Image::Rect;
-template <class T>
-using Px = simdtest::Px<T>;
 
 // Normal of a half-covered quarter grey under a half-covered three-quarter
 // grey, at each depth.
@@ -38,34 +34,34 @@ const NormalPair<uint16_t> kWordNormal{
     {16384, 16384, 16384, 32768}, {49152, 49152, 49152, 32768}, {38229, 38229, 38229, 49152}};
 const WPx kWordNormalAtHalfOpacity{29491, 29491, 29491, 40960};
 
-std::vector<Example> normalExamples(int32_t mode, bool exchanged) {
-    auto floats = [&](const NormalPair<float>& p) {
-        return exchanged ? Floats{p.top, p.bottom, p.want} : Floats{p.bottom, p.top, p.want};
-    };
-    auto words = [&](const NormalPair<uint16_t>& p, const WPx& want) {
-        return exchanged ? Words{p.top, p.bottom, want} : Words{p.bottom, p.top, want};
-    };
+std::vector<FloatOrWordCase> normalExamples(int32_t mode, bool exchanged) {
+    const auto in0 = [&](const auto& pair) { return exchanged ? pair.top : pair.bottom; };
+    const auto in1 = [&](const auto& pair) { return exchanged ? pair.bottom : pair.top; };
     return {
-        {"float halves", M(mode), 1, floats(kFloatNormal)},
-        {"16-bit halves", M(mode), 1, words(kWordNormal, kWordNormal.want)},
-        {"16-bit halves at opacity 0.5", M(mode), 0.5f, words(kWordNormal, kWordNormalAtHalfOpacity)},
+        Floats{"float halves", M(mode), in0(kFloatNormal), in1(kFloatNormal), 1, kFloatNormal.want},
+        Words{"16-bit halves", M(mode), in0(kWordNormal), in1(kWordNormal), 1, kWordNormal.want},
+        Words{"16-bit halves at opacity 0.5", M(mode), in0(kWordNormal), in1(kWordNormal), 0.5f,
+              kWordNormalAtHalfOpacity},
     };
 }
 
 TEST(Sse2Switch, ModesOutsideOneTo41BlendAsNormalWithInput0AsTheBottom) {
-    for (int32_t mode : {0, 42, -1, INT32_MAX, INT32_MIN}) expectWorked(normalExamples(mode, false));
+    for (int32_t mode : {0, 42, -1, INT32_MAX, INT32_MIN})
+        expectEachPath(blendSse2<float>, blendSse2<uint16_t>, normalExamples(mode, false));
 }
 
 // Input 1 is the bottom, and the opacity scales input 0's alpha.
-TEST(Sse2Switch, NormalSwappedIsNormalWithTheInputsExchanged) { expectWorked(normalExamples(41, true)); }
+TEST(Sse2Switch, NormalSwappedIsNormalWithTheInputsExchanged) {
+    expectEachPath(blendSse2<float>, blendSse2<uint16_t>, normalExamples(41, true));
+}
 
 // Opacities outside [0, 1] reach the kernel: At' = 2 gives Aout = 2 and
 // k = 1; At' = -1 gives Aout = -1, which fails 0 < Aout, so k = -1.
 TEST(Sse2Switch, OpacityOutsideZeroToOneReachesTheKernel) {
     const FPx bottom{0.25f, 0.5f, 0.75f, 0}, top{0.75f, 0.5f, 0.25f, 1};
-    expectWorked({
-        {"opacity 2", M::Normal, 2, Floats{bottom, top, {0.75f, 0.5f, 0.25f, 2}}},
-        {"opacity -1", M::Normal, -1, Floats{bottom, top, {-0.25f, 0.5f, 1.25f, -1}}},
+    expectEachPath<float>(blendSse2<float>, {
+        {"opacity 2", M::Normal, bottom, top, 2, {0.75f, 0.5f, 0.25f, 2}},
+        {"opacity -1", M::Normal, bottom, top, -1, {-0.25f, 0.5f, 1.25f, -1}},
     });
 }
 
@@ -103,13 +99,13 @@ TEST(Sse2Switch, TheEntryAnswersTrueForEveryModeAndEveryBand) {
 // --- the frame ---
 
 TEST(Sse2Frame, TheWordConversionRoundsHalvesToEvenAndSaturates) {
-    expectWorked({
+    expectEachPath<uint16_t>(blendSse2<uint16_t>, {
         // k = 0.5 over black: 32767.5, 2.5 and 3.5 units.
-        {"halves go to the even neighbour", M::Normal, 0.5f,
-         Words{{0, 0, 0, 65535}, {65535, 5, 7, 65535}, {32768, 2, 4, 65535}}},
+        {"halves go to the even neighbour", M::Normal, {0, 0, 0, 65535}, {65535, 5, 7, 65535}, 0.5f,
+         {32768, 2, 4, 65535}},
         // Aout = 1000000 is too large for a 32-bit integer once scaled.
-        {"an opaque top at opacity 1000000 over an empty bottom", M::Normal, 1000000.0f,
-         Words{{0, 0, 0, 0}, {1000, 30000, 65535, 65535}, {1000, 30000, 65535, 65535}}},
+        {"an opaque top at opacity 1000000 over an empty bottom", M::Normal, {0, 0, 0, 0}, {1000, 30000, 65535, 65535},
+         1000000.0f, {1000, 30000, 65535, 65535}},
     });
 }
 
@@ -118,7 +114,7 @@ enum class Output { Apart, OverBottom, OverTop };
 // One row of n equal pairs; in place the output is the bottom's (or the
 // top's) image, at that image's shift.
 template <class T>
-std::vector<Px<T>> blendRow(M mode, size_t n, const Px<T>& bottom, const Px<T>& top, ImageShifts shifts,
+std::vector<Px<T>> blendEqualPairs(M mode, size_t n, const Px<T>& bottom, const Px<T>& top, ImageShifts shifts,
                             Output output) {
     AlignedRow<T> b(n, shifts.bottom), t(n, shifts.top), apart(n, shifts.output);
     for (size_t i = 0; i < n; ++i) b.set(i, bottom), t.set(i, top);
@@ -147,7 +143,7 @@ void expectPaths(M mode, const Px<T>& bottom, const Px<T>& top, const Px<T>& gro
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.name);
         std::string path;
-        for (const Px<T>& p : blendRow(mode, l.pixels, bottom, top, l.shifts, l.output))
+        for (const Px<T>& p : blendEqualPairs(mode, l.pixels, bottom, top, l.shifts, l.output))
             path += p == grouped ? 'G' : p == alone ? 'A' : '?';
         EXPECT_EQ(path, l.path);
     }
@@ -205,26 +201,9 @@ TEST(Sse2Frame, FloatRowsGoAloneWhereTheOutputAlignmentSays) {
 // An image 6 pixels wide and 80 tall whose top-left pixel is (5, 10), every
 // pixel the Normal pair of its depth.
 template <class T>
-struct Column {
-    static constexpr int32_t x1 = 5, y1 = 10, w = 6, h = 80;
-    explicit Column(const NormalPair<T>& pair) : b(w * h), t(w * h), out(w * h) {
-        for (size_t i = 0; i < size_t(w * h); ++i) b.set(i, pair.bottom), t.set(i, pair.top);
-    }
-    ImageView view(AlignedRow<T>& image) {
-        return ImageView{Rect{x1, y1, x1 + w, y1 + h}, image.base(), int64_t(w * sizeof(Px<T>))};
-    }
-    bool blend(const Rect& band, ZQ::Image::Progress& progress) {
-        return blendSse2<T>(view(out), view(b), view(t), band, progress, int32_t(M::Normal), 1.0f);
-    }
-    bool rowUntouched(int32_t y) {
-        const unsigned char* row = out.base() + size_t(y - y1) * w * sizeof(Px<T>);
-        for (size_t i = 0; i < w * sizeof(Px<T>); ++i)
-            if (row[i] != 0xCD) return false;
-        return true;
-    }
-    Px<T> at(int32_t x, int32_t y) { return out.at(size_t(y - y1) * w + size_t(x - x1)); }
-    AlignedRow<T> b, t, out;
-};
+simdprogress::Column<T> column(const NormalPair<T>& pair) {
+    return simdprogress::Column<T>(blendSse2<T>, pair.bottom, pair.top, 6);
+}
 
 using Calls = std::vector<std::pair<int64_t, int64_t>>;
 
@@ -245,17 +224,17 @@ void expectReportsAfterEvery32ndRow(const NormalPair<T>& pair) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", " << sizeof(T) * 8 << "-bit channels");
-        Column<T> column(pair);
+        simdprogress::Column<T> image = column(pair);
         blendtest::RecordedProgress progress;
-        EXPECT_TRUE(column.blend(c.band, progress));
+        EXPECT_TRUE(image.blend(c.band, progress));
         EXPECT_EQ(progress.calls, c.calls);
-        for (int32_t y = Column<T>::y1; y < Column<T>::y1 + Column<T>::h; ++y) {
+        for (int32_t y = image.y1; y < image.y1 + image.h; ++y) {
             if (y < c.band.y1 || y >= c.band.y2 || c.band.x1 == c.band.x2) {
-                EXPECT_TRUE(column.rowUntouched(y)) << "row " << y;
+                EXPECT_FALSE(image.rowWritten(y)) << "row " << y;
                 continue;
             }
             for (int32_t x = c.band.x1; x < c.band.x2; ++x)
-                EXPECT_EQ(column.at(x, y), pair.want) << "pixel (" << x << ", " << y << ")";
+                EXPECT_EQ(image.at(x, y), pair.want) << "pixel (" << x << ", " << y << ")";
         }
     }
 }
@@ -265,18 +244,6 @@ TEST(Sse2Frame, ReportsAfterEvery32ndRowOfTheBand) {
     expectReportsAfterEvery32ndRow(kWordNormal);
 }
 
-struct Stop {};
-
-// Throws on its nth report.
-template <class E>
-struct StopOnReport : ZQ::Image::Progress {
-    explicit StopOnReport(int n) : left(n) {}
-    void setProgress(int64_t, int64_t) override {
-        if (--left == 0) throw E{};
-    }
-    int left;
-};
-
 // A band of 40 rows reports after its rows 0 and 32: a stop on the nth
 // report leaves those rows and all before them written, the rest untouched.
 template <class E, class T>
@@ -284,17 +251,17 @@ void expectStopKeepsTheFinishedRows(const NormalPair<T>& pair) {
     const Rect band{5, 10, 11, 50};
     for (int report : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "stop at report " << report << ", " << sizeof(T) * 8 << "-bit channels");
-        Column<T> column(pair);
-        StopOnReport<E> progress(report);
-        EXPECT_THROW(column.blend(band, progress), E);
+        simdprogress::Column<T> image = column(pair);
+        simdprogress::StopOnReport<E> progress(report);
+        EXPECT_THROW(image.blend(band, progress), E);
         const int32_t lastWritten = band.y1 + 32 * (report - 1);
         for (int32_t y = band.y1; y < band.y2; ++y) {
             if (y > lastWritten) {
-                EXPECT_TRUE(column.rowUntouched(y)) << "row " << y;
+                EXPECT_FALSE(image.rowWritten(y)) << "row " << y;
                 continue;
             }
             for (int32_t x = band.x1; x < band.x2; ++x)
-                EXPECT_EQ(column.at(x, y), pair.want) << "pixel (" << x << ", " << y << ")";
+                EXPECT_EQ(image.at(x, y), pair.want) << "pixel (" << x << ", " << y << ")";
         }
     }
 }
@@ -302,8 +269,8 @@ void expectStopKeepsTheFinishedRows(const NormalPair<T>& pair) {
 TEST(Sse2Frame, AStopFromProgressKeepsTheFinishedRowsAndLeavesTheRest) {
     expectStopKeepsTheFinishedRows<ZQ::Interrupted>(kFloatNormal);
     expectStopKeepsTheFinishedRows<ZQ::Interrupted>(kWordNormal);
-    expectStopKeepsTheFinishedRows<Stop>(kFloatNormal);
-    expectStopKeepsTheFinishedRows<Stop>(kWordNormal);
+    expectStopKeepsTheFinishedRows<simdprogress::Stop>(kFloatNormal);
+    expectStopKeepsTheFinishedRows<simdprogress::Stop>(kWordNormal);
 }
 
 }  // namespace

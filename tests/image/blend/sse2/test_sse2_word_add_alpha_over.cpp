@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace sse2paths;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
 constexpr uint16_t kWhite = 65535;
 
@@ -19,7 +21,7 @@ TEST(Sse2WordAddAlphaOver, WorkedExamples) {
     const WPx opaqueBottom{10000, 20000, 30000, kWhite}, opaqueTop{20000, 15000, 10000, kWhite};
     const WPx halfBottom{10000, 20000, 30000, 32768}, halfTop{20000, 15000, 10000, 32768};
     const WPx keptBottom{1000, 2000, 3000, kWhite};
-    expectEachPath<uint16_t>({
+    expectEachPath<uint16_t>(blendSse2<uint16_t>, {
         {M::AddAlpha, opaqueBottom, {40000, 30000, 20000, 32768}, 1, {25000, 25000, 25000, kWhite}},
         {M::AddAlpha, halfBottom, halfTop, 1, {15000, 17500, 20000, kWhite}},
         {M::AddAlpha, empty, grey, 0.5f, {50000, 50000, 50000, 32768}},

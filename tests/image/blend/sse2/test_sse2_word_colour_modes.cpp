@@ -6,18 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace sse2paths;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
 constexpr uint16_t kWhite = 65535;
 
 TEST(Sse2WordColourModes, WorkedExamples) {
     const WPx bottom{30000, 20000, 10000, kWhite};
     const WPx red{kWhite, 0, 0, kWhite}, blue{0, 0, kWhite, kWhite}, clearRed{kWhite, 0, 0, 0};
-    expectEachPath<uint16_t>({
+    expectEachPath<uint16_t>(blendSse2<uint16_t>, {
         // Above white after the shift: the upper correction only.
         {M::Color, bottom, red, 1, {kWhite, 3199, 3199, kWhite}},
         {M::Luminosity, bottom, red, 1, {27760, 17760, 7760, kWhite}},

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace sse2paths;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
 constexpr uint16_t kWhite = 65535;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -25,7 +27,7 @@ TEST(Sse2WordMaskModes, WorkedAlphas) {
     const WPx white{kWhite, kWhite, kWhite, kWhite}, clearWhite{kWhite, kWhite, kWhite, 0};
     const WPx red{kWhite, 0, 0, kWhite};
     const WPx opaque = bottomWithAlpha(kWhite), partial = bottomWithAlpha(40000);
-    expectEachPath<uint16_t>({
+    expectEachPath<uint16_t>(blendSse2<uint16_t>, {
         {M::LumaMask, partial, white, 1, partial},
         {M::LumaMask, bottomWithAlpha(32768), red, 1, bottomWithAlpha(9830)},
         {M::LumaMask, partial, clearWhite, 1, bottomWithAlpha(0)},
@@ -71,19 +73,19 @@ TEST(Sse2WordMaskModes, ConversionBackOfEachProduct) {
         // Beyond the 32-bit range once converted: white, not 0.
         {4.3e9, kWhite, kWhite},
     };
-    std::vector<PathCase<uint16_t>> cases;
+    std::vector<Case<uint16_t>> cases;
     for (const auto& p : products)
         cases.push_back({M::AlphaMask, bottomWithAlpha(kWhite), topWithAlpha(kWhite), float(p.y / 65535.0),
                          bottomWithAlpha(p.body), bottomWithAlpha(p.alone)});
     // An alpha that is not a number stores 0.
     cases.push_back({M::AlphaMask, bottomWithAlpha(kWhite), topWithAlpha(kWhite), kNaN, bottomWithAlpha(0)});
-    expectEachPath<uint16_t>(cases);
+    expectEachPath<uint16_t>(blendSse2<uint16_t>, cases);
 }
 
 // Divide by a top of 1 unit scales a bottom of v units to about v x 65535
 // units: 2^31 or more from 32769 on, about 4.3e9 for 65535.
 TEST(Sse2WordMaskModes, ProductsBeyondThe32BitRangeSaturate) {
-    expectEachPath<uint16_t>({
+    expectEachPath<uint16_t>(blendSse2<uint16_t>, {
         {M::Divide, {32768, 32769, kWhite, kWhite}, {1, 1, 1, kWhite}, 1, {kWhite, kWhite, kWhite, kWhite}},
         {M::Divide, {40000, 50000, 60000, kWhite}, {1, 1, 1, kWhite}, 1, {kWhite, kWhite, kWhite, kWhite}},
     });
@@ -105,9 +107,9 @@ TEST(Sse2WordMaskModes, OutputAlignmentChoosesThePixelsAlone) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "output shifted " << row.outputShift << " bytes");
         const size_t n = row.alphas.size();
-        const std::vector<WPx> got = simdtest::blendShiftedRow<uint16_t>(
-            ZQ::Image::blendSse2<uint16_t>, int32_t(M::AlphaMask), std::vector<WPx>(n, bottomWithAlpha(2170)),
-            std::vector<WPx>(n, topWithAlpha(20944)), 1, simdtest::ImageShifts{row.outputShift, 0, 0});
+        const std::vector<WPx> got = blendRow<uint16_t>(
+            blendSse2<uint16_t>, int32_t(M::AlphaMask), std::vector<WPx>(n, bottomWithAlpha(2170)),
+            std::vector<WPx>(n, topWithAlpha(20944)), 1, ImageShifts{row.outputShift, 0, 0});
         for (size_t i = 0; i < n; ++i) EXPECT_EQ(text(got[i]), text(bottomWithAlpha(row.alphas[i]))) << "pixel " << i;
     }
 }
@@ -123,8 +125,8 @@ TEST(Sse2WordMaskModes, TheBottomColourIsKeptWordForWord) {
     for (M mode : {M::AlphaMask, M::LumaMask, M::InverseAlphaMask, M::InverseLumaMask})
         for (size_t outputShift : {0, 2}) {
             const std::vector<WPx> got =
-                simdtest::blendShiftedRow<uint16_t>(ZQ::Image::blendSse2<uint16_t>, int32_t(mode), bottom, top, 1,
-                                                    simdtest::ImageShifts{outputShift, 0, 0});
+                blendRow<uint16_t>(blendSse2<uint16_t>, int32_t(mode), bottom, top, 1,
+                                                    ImageShifts{outputShift, 0, 0});
             int reported = 0;
             for (unsigned v = 0; v < 65536 && reported < 5; ++v)
                 if (got[v][0] != bottom[v][0] || got[v][1] != bottom[v][1] || got[v][2] != bottom[v][2]) {

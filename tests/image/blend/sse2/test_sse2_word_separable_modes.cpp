@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Sse2PathCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace sse2paths;
+using namespace simdtest;
+using ZQ::Image::blendSse2;
 
 constexpr uint16_t kWhite = 65535;
 
@@ -19,7 +22,7 @@ TEST(Sse2WordSeparableModes, WorkedExamples) {
     const WPx bottom{10000, 30000, 60000, kWhite}, top{50000, 20000, kWhite, kWhite};
     const WPx whiteRedBottom{kWhite, 0, 30000, kWhite}, whiteGreenTop{30000, kWhite, 0, kWhite};
     const WPx halfBottom{10000, 30000, 60000, 32768}, halfTop{50000, 20000, kWhite, 32768};
-    expectEachPath<uint16_t>({
+    expectEachPath<uint16_t>(blendSse2<uint16_t>, {
         {M::Average, bottom, top, 1, {30000, 25000, 62768, kWhite}},
         {M::Average, whiteRedBottom, whiteGreenTop, 1, {47767, 32768, 15000, kWhite}},
         {M::Negation, bottom, top, 1, {60000, 50000, 5535, kWhite}},
@@ -39,14 +42,10 @@ TEST(Sse2WordSeparableModes, WorkedExamples) {
 
 // A transparent top, or opacity 0, leaves the bottom as it is, alpha included.
 TEST(Sse2WordSeparableModes, ATopOfNoWeightKeepsTheBottom) {
-    const WPx bottom{10000, 30000, 60000, 32768}, top{50000, 20000, kWhite, kWhite};
-    const WPx clearTop{50000, 20000, kWhite, 0};
-    std::vector<PathCase<uint16_t>> cases;
-    for (M mode : {M::Average, M::Negation, M::Reflect, M::Glow, M::Phoenix}) {
-        cases.push_back({mode, bottom, clearTop, 1, bottom});
-        cases.push_back({mode, bottom, top, 0, bottom});
-    }
-    expectEachPath<uint16_t>(cases);
+    expectEachPath<uint16_t>(blendSse2<uint16_t>,
+                             weightlessCases<uint16_t>({M::Average, M::Negation, M::Reflect, M::Glow, M::Phoenix},
+                                                       {10000, 30000, 60000, 32768}, {50000, 20000, kWhite, kWhite},
+                                                       {NoWeight::TopAlpha, NoWeight::Opacity}));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 
 #include "image/blend/BlendPixel.h"
 #include "image/blend/MixModeResult.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "tests/image/blend/simd/OnePixel.h"
+#include "tests/image/blend/simd/Rows.h"
 
 namespace {
 

@@ -3,16 +3,18 @@
 // that test equality only, and the composite at partial alpha.
 #include <gtest/gtest.h>
 
-#include "FloatBlendCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = BlendMode;
+using ZQ::Image::blendSse41;
 
 // Opaque pixels at op 1: the output colour is the blend value.
 TEST(Sse41FloatBurnDodgeModes, OpaqueBlendValues) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         {"multiply", M::Multiply, {0.5f, 0.25f, 1, 1}, {0.25f, 0.5f, 0.75f, 1}, 1, {0.125f, 0.125f, 0.75f, 1}},
         {"colour burn: guard on a black top, 1 - 0.5, 1 - 1.5 clamped", M::ColorBurn, {0.3f, 0.75f, 0.25f, 1},
          {0, 0.5f, 0.5f, 1}, 1, {0, 0.5f, 0, 1}},
@@ -30,15 +32,17 @@ TEST(Sse41FloatBurnDodgeModes, OpaqueBlendValues) {
 }
 
 TEST(Sse41FloatBurnDodgeModes, PartialAlphaAndOpacity) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         {"multiply, k = 2/3", M::Multiply, {0.5f, 0.5f, 0.5f, 0.5f}, {1, 0.5f, 0, 0.5f}, 1,
          {0.666666687f, 0.416666657f, 0.166666657f, 0.75f}},
         {"add over a transparent bottom is the top", M::Add, {0.75f, 0.5f, 0.25f, 0}, {0.5f, 0.5f, 0.5f, 1}, 0.5f,
          {0.5f, 0.5f, 0.5f, 0.5f}},
     });
-    expectOnBothPaths(zeroWeightCases(
-        {M::Multiply, M::ColorBurn, M::LinearBurn, M::Add, M::Screen, M::ColorDodge, M::LinearDodge},
-        {0.3f, 0.75f, 0.25f, 0.6f}, {0.2f, 0.5f, 0.9f, 1}));
+    expectEachPath<float>(blendSse41<float>,
+                          weightlessCases<float>({M::Multiply, M::ColorBurn, M::LinearBurn, M::Add, M::Screen,
+                                                  M::ColorDodge, M::LinearDodge},
+                                                 {0.3f, 0.75f, 0.25f, 0.6f}, {0.2f, 0.5f, 0.9f, 1},
+                                                 {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::BothAlphas}));
 }
 
 }  // namespace

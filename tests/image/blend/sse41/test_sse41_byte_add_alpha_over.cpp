@@ -3,48 +3,20 @@
 // round a half up where the body rounds it to even, and results past the
 // range that both must saturate rather than wrap.
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "image/blend/BlendMode.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using simdtest::Px;
-using M = ZQ::Image::BlendMode;
-using BPx = Px<uint8_t>;
-
-std::string text(const BPx& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
-           std::to_string(p[3]) + ")";
-}
-
-// The pixel alone must give `body` too unless `alone` is set.
-struct ByteCase {
-    const char* name;
-    M mode;
-    BPx bottom, top;
-    float op;
-    BPx body;
-    std::optional<BPx> alone = std::nullopt;
-};
-
-void expectEachPath(const std::vector<ByteCase>& cases) {
-    for (const ByteCase& c : cases) {
-        const int32_t mode = int32_t(c.mode);
-        const BPx body = simdtest::fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op);
-        const BPx alone = simdtest::singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op);
-        EXPECT_EQ(text(body), text(c.body)) << c.name << ": four-pixel body";
-        EXPECT_EQ(text(alone), text(c.alone.value_or(c.body))) << c.name << ": pixel alone";
-    }
-}
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 TEST(Sse41ByteAddAlphaOver, AddAlphaWorkedExamples) {
-    expectEachPath({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {"both alphas 0 keep the bottom colour", M::AddAlpha, {10, 20, 30, 0}, {200, 100, 50, 0}, 1,
          {10, 20, 30, 0}},
         {"the alpha sum stops at 255, the colour moves by At'", M::AddAlpha, {0, 0, 0, 200}, {255, 255, 255, 200}, 1,
@@ -59,7 +31,7 @@ TEST(Sse41ByteAddAlphaOver, AddAlphaWorkedExamples) {
 }
 
 TEST(Sse41ByteAddAlphaOver, PremultipliedOverWorkedExamples) {
-    expectEachPath({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {"opaque top at op 0.5 over empty: red 400 saturates", M::PremultipliedOver, {0, 0, 0, 0},
          {200, 100, 50, 255}, 0.5f, {255, 200, 100, 128}},
         {"a top colour above its alpha: red 510 saturates, blue 127.5 goes to 128", M::PremultipliedOver,
@@ -81,7 +53,7 @@ TEST(Sse41ByteAddAlphaOver, PremultipliedOverWorkedExamples) {
 // weight k is 2, and over's m = 1 - k is -1: the colours leave [0, 1] on both
 // sides, and over an empty bottom the union alpha itself reaches 2.
 TEST(Sse41ByteAddAlphaOver, OpacityAboveOneSaturatesOnBothSides) {
-    expectEachPath({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {"add alpha: white over black at op 2 gives 2", M::AddAlpha, {0, 0, 0, 255}, {255, 255, 255, 255}, 2,
          {255, 255, 255, 255}},
         {"add alpha: black over white at op 2 gives -1", M::AddAlpha, {255, 255, 255, 255}, {0, 0, 0, 255}, 2,

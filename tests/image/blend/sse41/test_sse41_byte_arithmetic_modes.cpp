@@ -6,49 +6,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "SimdBlendSupport.h"
-#include "image/blend/BlendMode.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/OpaquePairs.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = ZQ::Image::BlendMode;
-using BPx = Px<uint8_t>;
-
-std::string text(const BPx& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
-           std::to_string(p[3]) + ")";
-}
-
-struct ByteCase {
-    M mode;
-    BPx bottom, top;
-    float op;
-    BPx want;
-};
-
-// Lane-style single pixels: both paths owe the same four bytes.
-void expectOnBothPaths(const std::vector<ByteCase>& cases) {
-    for (const ByteCase& c : cases) {
-        const std::string where = "mode " + std::to_string(int(c.mode)) + ", bottom " + text(c.bottom) + ", top " +
-                                  text(c.top) + ", op " + std::to_string(c.op);
-        const int32_t mode = int32_t(c.mode);
-        EXPECT_EQ(text(fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)),
-                  text(c.want))
-            << where << ": four-pixel body";
-        EXPECT_EQ(text(singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)), text(c.want))
-            << where << ": pixel alone";
-    }
-}
+using ZQ::Image::blendSse41;
 
 TEST(Sse41ByteArithmeticModes, MultiplyBurnAddScreenDodgeDifference) {
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {M::Multiply, {128, 200, 100, 255}, {128, 100, 200, 255}, 1, {64, 78, 78, 255}},
         {M::Multiply, {0, 255, 60, 255}, {77, 77, 255, 255}, 1, {0, 77, 60, 255}},
         {M::Multiply, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {38, 78, 103, 192}},
@@ -79,7 +52,7 @@ TEST(Sse41ByteArithmeticModes, MultiplyBurnAddScreenDodgeDifference) {
 }
 
 TEST(Sse41ByteArithmeticModes, ExclusionSubtractDivideAverageNegationPhoenix) {
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {M::Subtract, {3, 10, 200, 255}, {1, 20, 100, 255}, 1, {2, 0, 100, 255}},
         // Green: -50/255 mixed unclamped gives 25, not 50.
         {M::Subtract, {200, 100, 50, 255}, {100, 150, 10, 128}, 1, {150, 25, 45, 255}},
@@ -108,81 +81,49 @@ TEST(Sse41ByteArithmeticModes, ExclusionSubtractDivideAverageNegationPhoenix) {
     });
 }
 
-const M kAllTwelve[] = {M::Multiply,  M::LinearBurn, M::Add,    M::Screen,  M::LinearDodge, M::Difference,
-                        M::Exclusion, M::Subtract,   M::Divide, M::Average, M::Negation,    M::Phoenix};
+const std::vector<M> kAllTwelve = {M::Multiply,  M::LinearBurn, M::Add,    M::Screen,  M::LinearDodge, M::Difference,
+                                   M::Exclusion, M::Subtract,   M::Divide, M::Average, M::Negation,    M::Phoenix};
 
 TEST(Sse41ByteArithmeticModes, TopWithoutWeightAndEmptyBottoms) {
-    const BPx bottom{200, 100, 50, 128}, top{10, 250, 128, 255};
-    std::vector<ByteCase> cases;
-    for (M mode : kAllTwelve) {
-        cases.push_back({mode, bottom, {10, 250, 128, 0}, 1, bottom});
-        cases.push_back({mode, bottom, top, 0, bottom});
-        cases.push_back({mode, {200, 100, 50, 0}, top, 1, top});
-        cases.push_back({mode, {200, 100, 50, 0}, {10, 250, 128, 0}, 1, {200, 100, 50, 0}});
-    }
-    expectOnBothPaths(cases);
+    expectEachPath<uint8_t>(blendSse41<uint8_t>,
+                            weightlessCases<uint8_t>(kAllTwelve, {200, 100, 50, 128}, {10, 250, 128, 255},
+                                                     {NoWeight::TopAlpha, NoWeight::Opacity, NoWeight::BottomAlpha,
+                                                      NoWeight::BothAlphas}));
 }
 
 // An opacity far outside [0, 1] over an empty bottom sends the alpha, then
 // the colours, far beyond the 32-bit range; they still store white or black.
 TEST(Sse41ByteArithmeticModes, ResultsBeyondTheIntegerRangeSaturate) {
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {M::Add, {10, 20, 30, 0}, {200, 100, 50, 255}, 1e9f, {200, 100, 50, 255}},
         // k = At' = -1e9: each colour runs away on the side of Cb - Ct.
         {M::Add, {10, 20, 30, 0}, {200, 10, 50, 255}, -1e9f, {0, 255, 0, 0}},
     });
 }
 
-// Every pair of channel values, opaque at op 1, in each colour channel, a
-// row of 256 at a time through the four-pixel body (output aligned) or
-// alone (output one byte off the grid, so every pixel is in the head).
-std::vector<BPx> opaqueRow(const std::vector<BPx>& bottom, const std::vector<BPx>& top, M mode, size_t outputShift) {
-    const size_t n = bottom.size();
-    AlignedRow<uint8_t> b(n), t(n), out(n, outputShift);
-    for (size_t i = 0; i < n; ++i) b.set(i, bottom[i]), t.set(i, top[i]);
-    blendtest::NoProgress progress;
-    const int32_t w = int32_t(n);
-    EXPECT_TRUE(ZQ::Image::blendSse41<uint8_t>(out.view(w), b.view(w), t.view(w), ZQ::Image::Rect{0, 0, w, 1}, progress,
-                                               int32_t(mode), 1.0f));
-    std::vector<BPx> result(n);
-    for (size_t i = 0; i < n; ++i) result[i] = out.at(i);
-    return result;
-}
-
-void expectEveryOpaquePair(M mode, const std::function<int(int, int)>& expected) {
-    for (size_t outputShift : {size_t(0), size_t(1)}) {
-        int failures = 0;
-        for (int b = 0; b < 256 && failures < 8; ++b) {
-            // Each channel walks the bottom values in its own order.
-            const uint8_t cb[3] = {uint8_t(b), uint8_t(255 - b), uint8_t(b ^ 0x5A)};
-            std::vector<BPx> bottom(256, BPx{cb[0], cb[1], cb[2], 255}), top(256);
-            for (int t = 0; t < 256; ++t) top[size_t(t)] = {uint8_t(t), uint8_t(t), uint8_t(t), 255};
-            const std::vector<BPx> got = opaqueRow(bottom, top, mode, outputShift);
-            for (int t = 0; t < 256; ++t)
-                for (int c = 0; c < 4; ++c) {
-                    const int want = c == 3 ? 255 : expected(cb[c], t);
-                    const int have = got[size_t(t)][size_t(c)];
-                    if (have == want) continue;
-                    ADD_FAILURE() << "mode " << int(mode) << (outputShift ? ", pixel alone" : ", four-pixel body")
-                                  << ": bottom " << (c == 3 ? 255 : int(cb[c])) << " under top " << (c == 3 ? 255 : t)
-                                  << " in channel " << c << " gives " << have << ", want " << want;
-                    ++failures;
-                }
-        }
-    }
+// Every value of a channel as the top, over every value as the bottom.
+std::vector<int> everyByte() {
+    std::vector<int> values(256);
+    for (int v = 0; v < 256; ++v) values[size_t(v)] = v;
+    return values;
 }
 
 // Nearest integer to b * t / 255; no exact half arises.
 int product(int b, int t) { return (2 * b * t + 255) / 510; }
 
 TEST(Sse41ByteArithmeticModes, OpaquePairsHaveClosedForms) {
-    expectEveryOpaquePair(M::Multiply, product);
-    expectEveryOpaquePair(M::LinearBurn, [](int b, int t) { return std::max(0, b + t - 255); });
-    expectEveryOpaquePair(M::Add, [](int b, int t) { return std::min(255, b + t); });
-    expectEveryOpaquePair(M::LinearDodge, [](int b, int t) { return std::min(255, b + t); });
-    expectEveryOpaquePair(M::Screen, [](int b, int t) { return b + t - product(b, t); });
-    expectEveryOpaquePair(M::Difference, [](int b, int t) { return std::abs(b - t); });
-    expectEveryOpaquePair(M::Subtract, [](int b, int t) { return std::max(0, b - t); });
+    const std::vector<int> tops = everyByte();
+    const auto expectForm = [&](M mode, auto form) {
+        expectOpaquePairs<uint8_t>(blendSse41<uint8_t>, mode, tops,
+                                   [form](int b, int t, int got) { return got == form(b, t); });
+    };
+    expectForm(M::Multiply, product);
+    expectForm(M::LinearBurn, [](int b, int t) { return std::max(0, b + t - 255); });
+    expectForm(M::Add, [](int b, int t) { return std::min(255, b + t); });
+    expectForm(M::LinearDodge, [](int b, int t) { return std::min(255, b + t); });
+    expectForm(M::Screen, [](int b, int t) { return b + t - product(b, t); });
+    expectForm(M::Difference, [](int b, int t) { return std::abs(b - t); });
+    expectForm(M::Subtract, [](int b, int t) { return std::max(0, b - t); });
 }
 
 }  // namespace

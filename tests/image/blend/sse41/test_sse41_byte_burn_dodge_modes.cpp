@@ -3,65 +3,33 @@
 // and alone; the guards that test 0 and 255 only, the one-sided clamps, and
 // the composite's own rounding near halves.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "SimdBlendSupport.h"
-#include "image/blend/BlendMode.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = ZQ::Image::BlendMode;
-using BPx = Px<uint8_t>;
+using ZQ::Image::blendSse41;
 
-std::string text(const BPx& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
-           std::to_string(p[3]) + ")";
-}
-
-struct ByteCase {
-    M mode;
-    BPx bottom, top;
-    float op;
-    BPx want;
-};
-
-// Lane-style single pixels: both paths owe the same four bytes.
-void expectOnBothPaths(const std::vector<ByteCase>& cases) {
-    for (const ByteCase& c : cases) {
-        const std::string where = "mode " + std::to_string(int(c.mode)) + ", bottom " + text(c.bottom) + ", top " +
-                                  text(c.top) + ", op " + std::to_string(c.op);
-        const int32_t mode = int32_t(c.mode);
-        EXPECT_EQ(text(fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)),
-                  text(c.want))
-            << where << ": four-pixel body";
-        EXPECT_EQ(text(singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)), text(c.want))
-            << where << ": pixel alone";
-    }
-}
-
-const M kFive[] = {M::ColorBurn, M::ColorDodge, M::VividLight, M::Reflect, M::Glow};
+const std::vector<M> kFive = {M::ColorBurn, M::ColorDodge, M::VividLight, M::Reflect, M::Glow};
 
 TEST(Sse41ByteBurnDodgeModes, TopWithoutWeightAndEmptyBottoms) {
-    const BPx bottom{200, 100, 50, 128}, top{10, 250, 128, 255};
-    std::vector<ByteCase> cases;
-    for (M mode : kFive) {
-        cases.push_back({mode, bottom, {10, 250, 128, 0}, 1, bottom});
-        cases.push_back({mode, bottom, top, 0, bottom});
-        cases.push_back({mode, {200, 100, 50, 0}, top, 1, top});
-        cases.push_back({mode, {200, 100, 50, 0}, {10, 250, 128, 0}, 1, {200, 100, 50, 0}});
-    }
-    expectOnBothPaths(cases);
+    expectEachPath<uint8_t>(blendSse41<uint8_t>,
+                            weightlessCases<uint8_t>(kFive, {200, 100, 50, 128}, {10, 250, 128, 255},
+                                                     {NoWeight::TopAlpha, NoWeight::Opacity, NoWeight::BottomAlpha,
+                                                      NoWeight::BothAlphas}));
 }
 
 // Bottom (200, 100, 50, 128) under (10, 250, 128): half over half, opaque at
 // op 1, and opaque at op 0.5, which weighs the top as half over half does.
 TEST(Sse41ByteBurnDodgeModes, PartialAlphaAndOpacity) {
     const BPx bottom{200, 100, 50, 128}, half{10, 250, 128, 128}, opaque{10, 250, 128, 255};
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {M::ColorBurn, bottom, half, 1, {70, 149, 59, 192}},
         {M::ColorDodge, bottom, half, 1, {140, 202, 93, 192}},
         {M::VividLight, bottom, half, 1, {70, 202, 76, 192}},
@@ -83,7 +51,7 @@ TEST(Sse41ByteBurnDodgeModes, PartialAlphaAndOpacity) {
 
 // Opaque over opaque at op 1: the blend value, guards and clamps included.
 TEST(Sse41ByteBurnDodgeModes, GuardsAndClamps) {
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         // A top of 0 gives 0, even over 255; a top of 255 keeps the bottom.
         {M::ColorBurn, {255, 128, 0, 255}, {0, 0, 0, 255}, 1, {0, 0, 0, 255}},
         {M::ColorBurn, {255, 128, 0, 255}, {255, 255, 255, 255}, 1, {255, 128, 0, 255}},
@@ -116,7 +84,7 @@ TEST(Sse41ByteBurnDodgeModes, GuardsAndClamps) {
 // Where B * 255 lies within the composite's roundings of a half, the
 // composite decides, not B * 255 rounded half to even.
 TEST(Sse41ByteBurnDodgeModes, OpaqueNearHalves) {
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         // B * 255: 1.5000001, 2.5000002, 4.5000005.
         {M::ColorDodge, {1, 2, 3, 255}, {85, 51, 85, 255}, 1, {1, 2, 4, 255}},
         // B * 255: 8.5, 8.500001, 16.5.

@@ -2,68 +2,34 @@
 // pixels to the byte on each path, the four-pixel body rounding once and a
 // pixel alone through the shared per-pixel functions, which round the blend
 // colour first and halves up; and the greys whose clip divides 0 by 0.
-#include <cstdlib>
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "SimdBlendSupport.h"
-#include "image/blend/BlendMode.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = ZQ::Image::BlendMode;
-using BPx = Px<uint8_t>;
+using ZQ::Image::blendSse41;
 
-std::string text(const BPx& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
-           std::to_string(p[3]) + ")";
-}
-
-struct ByteCase {
-    M mode;
-    BPx bottom, top;
-    float op;
-    BPx body;                                 // the four-pixel body's bytes
-    std::optional<BPx> alone = std::nullopt;  // a pixel alone's, where they differ
-};
-
-void expectEachPath(const std::vector<ByteCase>& cases) {
-    for (const ByteCase& c : cases) {
-        const std::string where = "mode " + std::to_string(int(c.mode)) + ", bottom " + text(c.bottom) + ", top " +
-                                  text(c.top) + ", op " + std::to_string(c.op);
-        const int32_t mode = int32_t(c.mode);
-        EXPECT_EQ(text(fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)),
-                  text(c.body))
-            << where << ": four-pixel body";
-        EXPECT_EQ(text(singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)),
-                  text(c.alone.value_or(c.body)))
-            << where << ": pixel alone";
-    }
-}
-
-const M kFour[] = {M::Hue, M::Saturation, M::Color, M::Luminosity};
+const std::vector<M> kFour = {M::Hue, M::Saturation, M::Color, M::Luminosity};
 
 TEST(Sse41ByteColourModes, TopWithoutWeightAndEmptyBottoms) {
-    const BPx bottom{10, 20, 30, 77}, top{200, 100, 50, 128};
-    std::vector<ByteCase> cases;
-    for (M mode : kFour) {
-        cases.push_back({mode, bottom, top, 0, bottom});
-        cases.push_back({mode, bottom, {200, 100, 50, 0}, 1, bottom});
-        cases.push_back({mode, {10, 20, 30, 0}, top, 1, top});
-        cases.push_back({mode, {10, 20, 30, 0}, {200, 100, 50, 255}, 1, {200, 100, 50, 255}});
-        cases.push_back({mode, {10, 20, 30, 0}, {200, 100, 50, 0}, 1, {10, 20, 30, 0}});
-    }
-    expectEachPath(cases);
+    std::vector<Case<uint8_t>> cases =
+        weightlessCases<uint8_t>(kFour, {10, 20, 30, 77}, {200, 100, 50, 128},
+                                 {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::BottomAlpha, NoWeight::BothAlphas});
+    for (M mode : kFour) cases.push_back({mode, {10, 20, 30, 0}, {200, 100, 50, 255}, 1, {200, 100, 50, 255}});
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, cases);
 }
 
 // Opaque over opaque at op 1: the blend colour.
 TEST(Sse41ByteColourModes, OpaqueBlendColours) {
-    expectEachPath({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         // A grey bottom has no saturation to give, whatever the top's hue.
         {M::Hue, {128, 128, 128, 255}, {255, 0, 0, 255}, 1, {128, 128, 128, 255}},
         {M::Hue, {200, 100, 50, 255}, {0, 0, 255, 255}, 1, {108, 108, 255, 255}},
@@ -86,7 +52,7 @@ TEST(Sse41ByteColourModes, OpaqueBlendColours) {
 
 TEST(Sse41ByteColourModes, PartialAlphaAndOpacity) {
     const BPx bottom{60, 120, 180, 200}, top{250, 10, 10, 100};
-    expectEachPath({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {M::Color, {200, 100, 50, 128}, {0, 0, 255, 128}, 1, {103, 70, 187, 192}, BPx{103, 69, 187, 192}},
         {M::Luminosity, {200, 100, 50, 128}, {0, 0, 255, 128}, 0.5f, {131, 64, 81, 160}},
         {M::Hue, bottom, top, 0.8f, {113, 98, 135, 217}, BPx{114, 98, 136, 217}},
@@ -107,14 +73,13 @@ TEST(Sse41ByteColourModes, GreysWhoseClipIsNaN) {
     for (int g : {193, 215, 225}) {
         const uint8_t v = uint8_t(g);
         const BPx grey{v, v, v, 255}, clearer{v, v, v, 128};
-        expectEachPath({
+        expectEachPath<uint8_t>(blendSse41<uint8_t>, {
             {M::Luminosity, grey, black, 0, grey},
             {M::Luminosity, clearer, black, 0, clearer},
             {M::Luminosity, grey, black, 1, {0, 0, 0, 255}},
         });
-        const BPx body =
-            fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, int32_t(M::Luminosity), grey, black, 0.5f);
-        const BPx alone = singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, int32_t(M::Luminosity), grey, black, 0.5f);
+        const BPx body = inGroup(blendSse41<uint8_t>, M::Luminosity, grey, black, 0.5f);
+        const BPx alone = simdtest::alone(blendSse41<uint8_t>, M::Luminosity, grey, black, 0.5f);
         for (int c = 0; c < 4; ++c)
             EXPECT_LE(std::abs(int(body[c]) - int(alone[c])), 1) << "grey " << g << ", op 0.5, channel " << c;
     }

@@ -4,43 +4,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "host/Exception.h"
-#include "image/blend/BlendMode.h"
 #include "image/blend/BlendSimdEntries.h"
-#include "tests/image/blend/BlendTestSupport.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/ProgressChecks.h"
 
 namespace {
 
 using namespace simdtest;
 using ZQ::Image::blendSse41;
-using M = ZQ::Image::BlendMode;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-struct Example {
-    const char* name;
-    M mode;
-    BytePx bottom, top;
-    float op;
-    BytePx want;
-};
-
-void expectOnBothPaths(const Example& e) {
-    SCOPED_TRACE(testing::Message() << e.name << ", mode " << int(e.mode) << ", op " << e.op);
-    EXPECT_TRUE(bytesEqual(fourPixelBody<uint8_t>(blendSse41<uint8_t>, int32_t(e.mode), e.bottom, e.top, e.op), e.want))
-        << "four-pixel body";
-    EXPECT_TRUE(bytesEqual(singlePixel<uint8_t>(blendSse41<uint8_t>, int32_t(e.mode), e.bottom, e.top, e.op), e.want))
-        << "single pixel";
-}
-
-const Example kNormalExamples[] = {
+const std::vector<Case<uint8_t>> kNormalExamples = {
     {"half-transparent white over opaque black", M::Normal, {0, 0, 0, 255}, {255, 255, 255, 128}, 1,
      {128, 128, 128, 255}},
     // 127.5, 0.5 and 1.5 go to the even neighbour.
@@ -53,29 +33,26 @@ const Example kNormalExamples[] = {
     {"both alphas 0", M::Normal, {200, 100, 50, 0}, {10, 250, 128, 0}, 1, {200, 100, 50, 0}},
 };
 
-TEST(Sse41ByteFrame, NormalWorkedExamplesOnBothPaths) {
-    for (const Example& e : kNormalExamples) expectOnBothPaths(e);
-}
+TEST(Sse41ByteFrame, NormalWorkedExamplesOnBothPaths) { expectEachPath<uint8_t>(blendSse41<uint8_t>, kNormalExamples); }
 
 // The examples that share an opacity side by side in one row, grouped and
 // alone: each lane of a four-pixel group keeps to its own pixel.
 TEST(Sse41ByteFrame, PixelsOfOneGroupDoNotMix) {
     for (float op : {0.0f, 0.5f, 1.0f}) {
-        std::vector<BytePx> bottom, top, want;
-        for (const Example& e : kNormalExamples)
-            if (e.op == op) bottom.push_back(e.bottom), top.push_back(e.top), want.push_back(e.want);
+        std::vector<BPx> bottom, top, want;
+        for (const Case<uint8_t>& e : kNormalExamples)
+            if (e.op == op) bottom.push_back(e.bottom), top.push_back(e.top), want.push_back(e.body);
         for (size_t output : {0, 1, 4}) {
             SCOPED_TRACE(testing::Message() << "op " << op << ", output shifted " << output << " bytes");
-            const std::vector<BytePx> got =
-                blendShiftedRow<uint8_t>(blendSse41<uint8_t>, 0, bottom, top, op, ImageShifts{output, 0, 0});
-            for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(bytesEqual(got[i], want[i])) << "pixel " << i;
+            const std::vector<BPx> got = blendRow(blendSse41<uint8_t>, 0, bottom, top, op, ImageShifts{output, 0, 0});
+            for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(pixelMatches(got[i], want[i])) << "pixel " << i;
         }
     }
 }
 
 // 256 pixels that run every byte value through each channel.
-std::vector<BytePx> sweep(unsigned seed) {
-    std::vector<BytePx> row(256);
+std::vector<BPx> sweep(unsigned seed) {
+    std::vector<BPx> row(256);
     for (unsigned v = 0; v < 256; ++v)
         row[v] = {uint8_t(v), uint8_t(255 - v), uint8_t(v * seed), uint8_t((v * 7 + seed) % 256)};
     return row;
@@ -84,18 +61,18 @@ std::vector<BytePx> sweep(unsigned seed) {
 // A top of no weight leaves every bottom as it is, an opaque top replaces
 // it, and over an empty bottom the top's colour and alpha come through.
 TEST(Sse41ByteFrame, NormalKeepsOrReplacesEveryPixelExactly) {
-    const std::vector<BytePx> bottoms = sweep(3), tops = sweep(5);
-    const auto with = [](std::vector<BytePx> row, int channel, uint8_t value) {
-        for (BytePx& p : row) p[size_t(channel)] = value;
+    const std::vector<BPx> bottoms = sweep(3), tops = sweep(5);
+    const auto with = [](std::vector<BPx> row, int channel, uint8_t value) {
+        for (BPx& p : row) p[size_t(channel)] = value;
         return row;
     };
-    std::vector<BytePx> visible = tops;
-    for (BytePx& p : visible) p[3] = std::max<uint8_t>(p[3], 1);
+    std::vector<BPx> visible = tops;
+    for (BPx& p : visible) p[3] = std::max<uint8_t>(p[3], 1);
     const struct {
         const char* name;
-        std::vector<BytePx> bottom, top;
+        std::vector<BPx> bottom, top;
         float op;
-        std::vector<BytePx> want;
+        std::vector<BPx> want;
     } cases[] = {
         {"transparent top", bottoms, with(tops, 3, 0), 1, bottoms},
         {"opacity 0", bottoms, tops, 0, bottoms},
@@ -105,14 +82,14 @@ TEST(Sse41ByteFrame, NormalKeepsOrReplacesEveryPixelExactly) {
     for (const auto& c : cases)
         for (size_t output : {0, 1, 4}) {
             SCOPED_TRACE(testing::Message() << c.name << ", output shifted " << output << " bytes");
-            const std::vector<BytePx> got =
-                blendShiftedRow<uint8_t>(blendSse41<uint8_t>, 0, c.bottom, c.top, c.op, ImageShifts{output, 0, 0});
+            const std::vector<BPx> got =
+                blendRow(blendSse41<uint8_t>, 0, c.bottom, c.top, c.op, ImageShifts{output, 0, 0});
             int reported = 0;
             for (size_t i = 0; i < got.size() && reported < 5; ++i)
-                if (!bytesEqual(got[i], c.want[i])) {
+                if (!samePixel(got[i], c.want[i])) {
                     ++reported;
-                    ADD_FAILURE() << "bottom " << describe(c.bottom[i]) << ", top " << describe(c.top[i]) << ": "
-                                  << bytesEqual(got[i], c.want[i]).message();
+                    ADD_FAILURE() << "bottom " << text(c.bottom[i]) << ", top " << text(c.top[i]) << ": "
+                                  << pixelMatches(got[i], c.want[i]).message();
                 }
         }
 }
@@ -121,8 +98,8 @@ TEST(Sse41ByteFrame, NormalKeepsOrReplacesEveryPixelExactly) {
 // scaled value leaves the 32-bit range; a result that is not a number
 // stores 0. Over an opaque bottom and an opaque top, Aout = (1 + op) - op.
 TEST(Sse41ByteFrame, TheConversionSaturatesWhateverTheSize) {
-    const BytePx bottom{0, 255, 7, 255}, top{255, 0, 7, 255};
-    const Example cases[] = {
+    const BPx bottom{0, 255, 7, 255}, top{255, 0, 7, 255};
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         // Aout = 1 and k = op: red 1e6 (2.55e8 once scaled), green -1e6 + 1.
         {"opacity 1e6", M::Normal, bottom, top, 1e6f, {255, 0, 7, 255}},
         // Red reaches 2.55e9 once scaled, beyond the 32-bit range.
@@ -151,100 +128,27 @@ TEST(Sse41ByteFrame, TheConversionSaturatesWhateverTheSize) {
         {"AlphaMask at opacity 2", M::AlphaMask, {10, 20, 30, 255}, {40, 50, 60, 255}, 2, {10, 20, 30, 255}},
         {"InverseAlphaMask at opacity 2", M::InverseAlphaMask, {10, 20, 30, 255}, {40, 50, 60, 255}, 2,
          {10, 20, 30, 0}},
-    };
-    for (const Example& e : cases) expectOnBothPaths(e);
+    });
 }
 
 // --- progress ---
 
-// A column of pixels 3 wide and 80 tall whose top-left pixel is (5, 10);
-// its rows of 12 bytes start at every alignment in turn.
-struct Column {
-    static constexpr int32_t x1 = 5, y1 = 10, w = 3, h = 80;
-    Column() : b(w * h), t(w * h), out(w * h) {
-        for (size_t i = 0; i < size_t(w * h); ++i) b.set(i, {64, 128, 192, 255}), t.set(i, {192, 128, 64, 128});
-    }
-    ImageView view(AlignedRow<uint8_t>& row) {
-        return ImageView{Rect{x1, y1, x1 + w, y1 + h}, row.base(), int64_t(w * sizeof(BytePx))};
-    }
-    bool blend(const Rect& band, ZQ::Image::Progress& progress) {
-        return blendSse41<uint8_t>(view(out), view(b), view(t), band, progress, 0, 1.0f);
-    }
-    bool rowWritten(int32_t y) {
-        const unsigned char* row = out.base() + size_t(y - y1) * w * sizeof(BytePx);
-        for (size_t i = 0; i < w * sizeof(BytePx); ++i)
-            if (row[i] != 0xCD) return true;
-        return false;
-    }
-    AlignedRow<uint8_t> b, t, out;
-};
+// The rows of 12 bytes of the column start at every alignment in turn.
+const BPx kColumnBottom{64, 128, 192, 255}, kColumnTop{192, 128, 64, 128};
 
 TEST(Sse41ByteFrame, ReportsAfterEvery32ndRowOfTheBand) {
-    const struct {
-        const char* name;
-        Rect band;
-        std::vector<std::pair<int64_t, int64_t>> calls;
-    } cases[] = {
+    simdprogress::expectReports<uint8_t>(blendSse41<uint8_t>, kColumnBottom, kColumnTop, {
         {"1 row", {6, 20, 8, 21}, {{0, 1}}},
         {"32 rows", {5, 10, 8, 42}, {{0, 32}}},
         {"33 rows", {5, 10, 8, 43}, {{0, 33}, {32, 33}}},
         {"65 rows starting at row 15", {5, 15, 8, 80}, {{0, 65}, {32, 65}, {64, 65}}},
         {"no rows", {5, 30, 8, 30}, {}},
         {"no columns, 33 rows", {6, 10, 6, 43}, {{0, 33}, {32, 33}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Column column;
-        blendtest::RecordedProgress progress;
-        EXPECT_TRUE(column.blend(c.band, progress));
-        EXPECT_EQ(progress.calls, c.calls);
-        for (int32_t y = Column::y1; y < Column::y1 + Column::h; ++y) {
-            const bool inBand = y >= c.band.y1 && y < c.band.y2 && c.band.x1 < c.band.x2;
-            EXPECT_EQ(column.rowWritten(y), inBand) << "row " << y;
-        }
-    }
-}
-
-struct Stop {};
-
-// Throws on its nth report.
-template <class E>
-struct StopOnReport : ZQ::Image::Progress {
-    explicit StopOnReport(int n) : left(n) {}
-    void setProgress(int64_t, int64_t) override {
-        if (--left == 0) throw E{};
-    }
-    int left;
-};
-
-template <class E>
-void expectStopKeepsFinishedRows(int report) {
-    const Rect band{5, 10, 8, 50};  // 40 rows: reports after rows 0 and 32
-    Column finished;
-    blendtest::NoProgress quiet;
-    finished.blend(band, quiet);
-
-    Column column;
-    StopOnReport<E> progress(report);
-    EXPECT_THROW(column.blend(band, progress), E);
-    const int32_t lastWritten = band.y1 + 32 * (report - 1);
-    for (int32_t y = band.y1; y < band.y2; ++y) {
-        if (y > lastWritten) {
-            EXPECT_FALSE(column.rowWritten(y)) << "row " << y;
-            continue;
-        }
-        const size_t row = size_t(y - Column::y1) * Column::w;
-        for (size_t i = row; i < row + Column::w; ++i)
-            EXPECT_TRUE(bytesEqual(column.out.at(i), finished.out.at(i))) << "row " << y;
-    }
+    });
 }
 
 TEST(Sse41ByteFrame, AStopFromProgressKeepsTheFinishedRowsAndLeavesTheRest) {
-    for (int report : {1, 2}) {
-        SCOPED_TRACE(testing::Message() << "stop at report " << report);
-        expectStopKeepsFinishedRows<ZQ::Interrupted>(report);
-        expectStopKeepsFinishedRows<Stop>(report);
-    }
+    simdprogress::expectStopsPassThrough<uint8_t>(blendSse41<uint8_t>, kColumnBottom, kColumnTop);
 }
 
 }  // namespace

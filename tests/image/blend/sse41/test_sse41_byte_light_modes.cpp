@@ -3,58 +3,26 @@
 // and alone; which arm 127 and 128 take, the one-sided clamps, and hard
 // mix's vivid-light value on its threshold.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "SimdBlendSupport.h"
-#include "image/blend/BlendMode.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = ZQ::Image::BlendMode;
-using BPx = Px<uint8_t>;
+using ZQ::Image::blendSse41;
 
-std::string text(const BPx& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
-           std::to_string(p[3]) + ")";
-}
-
-struct ByteCase {
-    M mode;
-    BPx bottom, top;
-    float op;
-    BPx want;
-};
-
-// Lane-style single pixels: both paths owe the same four bytes.
-void expectOnBothPaths(const std::vector<ByteCase>& cases) {
-    for (const ByteCase& c : cases) {
-        const std::string where = "mode " + std::to_string(int(c.mode)) + ", bottom " + text(c.bottom) + ", top " +
-                                  text(c.top) + ", op " + std::to_string(c.op);
-        const int32_t mode = int32_t(c.mode);
-        EXPECT_EQ(text(fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)),
-                  text(c.want))
-            << where << ": four-pixel body";
-        EXPECT_EQ(text(singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op)), text(c.want))
-            << where << ": pixel alone";
-    }
-}
-
-const M kFive[] = {M::Overlay, M::HardLight, M::LinearLight, M::PinLight, M::HardMix};
+const std::vector<M> kFive = {M::Overlay, M::HardLight, M::LinearLight, M::PinLight, M::HardMix};
 
 TEST(Sse41ByteLightModes, TopWithoutWeightAndEmptyBottoms) {
-    const BPx bottom{200, 100, 50, 128}, top{10, 250, 128, 255};
-    std::vector<ByteCase> cases;
-    for (M mode : kFive) {
-        cases.push_back({mode, bottom, {10, 250, 128, 0}, 1, bottom});
-        cases.push_back({mode, bottom, top, 0, bottom});
-        cases.push_back({mode, {200, 100, 50, 0}, top, 1, top});
-        cases.push_back({mode, {200, 100, 50, 0}, {10, 250, 128, 0}, 1, {200, 100, 50, 0}});
-    }
-    expectOnBothPaths(cases);
+    expectEachPath<uint8_t>(blendSse41<uint8_t>,
+                            weightlessCases<uint8_t>(kFive, {200, 100, 50, 128}, {10, 250, 128, 255},
+                                                     {NoWeight::TopAlpha, NoWeight::Opacity, NoWeight::BottomAlpha,
+                                                      NoWeight::BothAlphas}));
 }
 
 // Bottom (200, 100, 50, 128) under (10, 250, 128): half over half, opaque at
@@ -71,19 +39,19 @@ TEST(Sse41ByteLightModes, PartialAlphaAndOpacity) {
         {M::PinLight, {77, 198, 76, 192}, {15, 247, 89, 255}},
         {M::HardMix, {70, 202, 59, 192}, {5, 253, 64, 255}},
     };
-    std::vector<ByteCase> cases;
+    std::vector<Case<uint8_t>> cases;
     for (const auto& r : rows) {
         cases.push_back({r.mode, bottom, half, 1, r.halfWeight});
         cases.push_back({r.mode, bottom, opaque, 0.5f, r.halfWeight});
         cases.push_back({r.mode, bottom, opaque, 1, r.fullWeight});
     }
-    expectOnBothPaths(cases);
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, cases);
 }
 
 // Opaque over opaque at op 1: 127 (0.49803925) takes the first arm, 128
 // (0.50196081) the second.
 TEST(Sse41ByteLightModes, ArmsAndClamps) {
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {M::Overlay, {127, 128, 0, 255}, {64, 64, 64, 255}, 1, {64, 65, 0, 255}},
         // A bottom of 255 gives 255 and one of 0 gives 0, whatever the top.
         {M::Overlay, {255, 0, 200, 255}, {0, 255, 0, 255}, 1, {255, 0, 145, 255}},
@@ -104,7 +72,7 @@ TEST(Sse41ByteLightModes, ArmsAndClamps) {
 // Bottom 160 to 170 over top 95 down to 85 gives a vivid-light value of
 // exactly 0.5, which hard mix sends up.
 TEST(Sse41ByteLightModes, HardMixThresholdOnItsDiagonal) {
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {M::HardMix, {160, 161, 162, 255}, {95, 94, 93, 255}, 1, {255, 255, 255, 255}},
         {M::HardMix, {163, 164, 165, 255}, {92, 91, 90, 255}, 1, {255, 255, 255, 255}},
         {M::HardMix, {166, 167, 168, 255}, {89, 88, 87, 255}, 1, {255, 255, 255, 255}},

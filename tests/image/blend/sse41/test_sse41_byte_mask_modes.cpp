@@ -3,32 +3,17 @@
 // normalise, apply the opacity, sum the luma and round halves apart.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "image/blend/BlendMode.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using simdtest::Px;
-using M = ZQ::Image::BlendMode;
-using BPx = Px<uint8_t>;
-
-std::string text(const BPx& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
-           std::to_string(p[3]) + ")";
-}
-
-BPx body(M mode, const BPx& bottom, const BPx& top, float op) {
-    return simdtest::fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, int32_t(mode), bottom, top, op);
-}
-
-BPx alone(M mode, const BPx& bottom, const BPx& top, float op) {
-    return simdtest::singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, int32_t(mode), bottom, top, op);
-}
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 // The colour is always the bottom's; the alpha alone is the body's unless given.
 struct MaskCase {
@@ -41,13 +26,13 @@ struct MaskCase {
 };
 
 void expectMasks(const std::vector<MaskCase>& cases) {
+    std::vector<Case<uint8_t>> rows;
     for (const MaskCase& c : cases) {
-        const BPx wantBody{c.bottom[0], c.bottom[1], c.bottom[2], c.bodyAlpha};
-        const BPx wantAlone{c.bottom[0], c.bottom[1], c.bottom[2], c.aloneAlpha.value_or(c.bodyAlpha)};
-        const BPx gotBody = body(c.mode, c.bottom, c.top, c.op), gotAlone = alone(c.mode, c.bottom, c.top, c.op);
-        EXPECT_EQ(text(gotBody), text(wantBody)) << c.name << ": four-pixel body, op " << c.op;
-        EXPECT_EQ(text(gotAlone), text(wantAlone)) << c.name << ": pixel alone, op " << c.op;
+        const BPx body{c.bottom[0], c.bottom[1], c.bottom[2], c.bodyAlpha};
+        const BPx alone{c.bottom[0], c.bottom[1], c.bottom[2], c.aloneAlpha.value_or(c.bodyAlpha)};
+        rows.push_back({c.name, c.mode, c.bottom, c.top, c.op, body, alone});
     }
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, rows);
 }
 
 const BPx kBottom{10, 20, 30, 255};

@@ -2,42 +2,17 @@
 // pixels on the four-pixel body and alone (which agree to the bit), results
 // beyond the range that the packs saturate, and a top of no weight.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "image/blend/BlendMode.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using simdtest::Px;
-using M = ZQ::Image::BlendMode;
-using BPx = Px<uint8_t>;
-
-std::string text(const BPx& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
-           std::to_string(p[3]) + ")";
-}
-
-struct ByteCase {
-    const char* name;
-    M mode;
-    BPx bottom, top;
-    float op;
-    BPx want;
-};
-
-void expectOnBothPaths(const std::vector<ByteCase>& cases) {
-    for (const ByteCase& c : cases) {
-        const int32_t mode = int32_t(c.mode);
-        const BPx body = simdtest::fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op);
-        const BPx alone = simdtest::singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op);
-        EXPECT_EQ(text(body), text(c.want)) << c.name << ": four-pixel body";
-        EXPECT_EQ(text(alone), text(c.want)) << c.name << ": pixel alone";
-    }
-}
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 constexpr M kBurn = M::ColorBurnPremultiplied;
 constexpr M kDodge = M::ColorDodgePremultiplied;
@@ -46,7 +21,7 @@ constexpr M kDifference = M::DifferencePremultiplied;
 TEST(Sse41BytePremultiplied, WorkedExamples) {
     const BPx opaque{200, 100, 50, 255}, half{200, 100, 50, 128}, empty{200, 100, 50, 0};
     const BPx top{100, 150, 200, 255}, halfTop{100, 150, 200, 128};
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {"burn, both alphas 0: white", kBurn, {10, 20, 30, 0}, {40, 50, 60, 0}, 1, {255, 255, 255, 0}},
         {"dodge, both alphas 0: black", kDodge, {10, 20, 30, 0}, {40, 50, 60, 0}, 1, {0, 0, 0, 0}},
         {"difference, both alphas 0: black", kDifference, {10, 20, 30, 0}, {40, 50, 60, 0}, 1, {0, 0, 0, 0}},
@@ -80,7 +55,7 @@ TEST(Sse41BytePremultiplied, WorkedExamples) {
 // The reciprocal of the union alpha undoes the bottom's own premultiplication
 // closely enough that every 8-bit bottom comes back as it was.
 TEST(Sse41BytePremultiplied, TopOfNoWeightLeavesEveryBottom) {
-    std::vector<ByteCase> cases;
+    std::vector<Case<uint8_t>> cases;
     const BPx opaqueTop{1, 2, 3, 255}, clearTop{100, 150, 200, 0};
     for (M mode : {kBurn, kDodge, kDifference})
         for (uint8_t alpha : {uint8_t(1), uint8_t(128), uint8_t(255)})
@@ -89,7 +64,7 @@ TEST(Sse41BytePremultiplied, TopOfNoWeightLeavesEveryBottom) {
                 cases.push_back({"op 0", mode, bottom, opaqueTop, 0, bottom});
                 cases.push_back({"top alpha 0", mode, bottom, clearTop, 1, bottom});
             }
-    expectOnBothPaths(cases);
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, cases);
 }
 
 // Nothing clamps the opacity. At op 2 over opaque pixels Aout = 1 and t = 2:
@@ -97,7 +72,7 @@ TEST(Sse41BytePremultiplied, TopOfNoWeightLeavesEveryBottom) {
 // burn gives 1 + n, dodge -n, difference |Cb - 2 Ct|, all outside [0, 1].
 TEST(Sse41BytePremultiplied, OpacityAboveOneSaturates) {
     const BPx opaque{200, 100, 50, 255};
-    expectOnBothPaths({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {"burn, opaque black top at op 2", kBurn, opaque, {0, 0, 0, 255}, 2, {255, 255, 255, 255}},
         {"dodge, opaque white top at op 2", kDodge, opaque, {255, 255, 255, 255}, 2, {0, 0, 0, 255}},
         {"difference, opaque top at op 2", kDifference, {0, 0, 0, 255}, {200, 200, 200, 255}, 2,

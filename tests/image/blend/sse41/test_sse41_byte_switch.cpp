@@ -8,16 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "image/blend/BlendMode.h"
 #include "image/blend/BlendSimdEntries.h"
 #include "tests/image/blend/BlendTestSupport.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/RandomPixels.h"
 
 namespace {
 
 using namespace simdtest;
 using ZQ::Image::blendSse41;
-using M = ZQ::Image::BlendMode;
 
 constexpr int32_t kNormal = 0, kNormalSwapped = 41;
 
@@ -26,41 +25,35 @@ constexpr int32_t kNormal = 0, kNormalSwapped = 41;
 constexpr size_t kRow = 11;
 const ImageShifts kShifts[] = {{0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {0, 8, 3}};
 
-std::vector<BytePx> blendRow(int32_t mode, const std::vector<BytePx>& bottom, const std::vector<BytePx>& top,
-                             float op, ImageShifts shifts) {
-    return blendShiftedRow<uint8_t>(blendSse41<uint8_t>, mode, bottom, top, op, shifts);
-}
-
 TEST(Sse41ByteSwitch, NormalSwappedIsNormalWithTheInputsExchanged) {
     std::mt19937 random(41);
-    const std::vector<BytePx> p = randomByteRow(kRow, random), q = randomByteRow(kRow, random);
+    const std::vector<BPx> p = randomRow<uint8_t>(kRow, random), q = randomRow<uint8_t>(kRow, random);
     for (float op : {0.0f, 0.4f, 1.0f})
         for (const ImageShifts& s : kShifts) {
             SCOPED_TRACE(testing::Message() << "op " << op << ", shifts " << s.output << ", " << s.bottom << ", "
                                             << s.top);
-            const std::vector<BytePx> swapped = blendRow(kNormalSwapped, p, q, op, s);
-            const std::vector<BytePx> normal = blendRow(kNormal, q, p, op, s);
-            for (size_t i = 0; i < kRow; ++i) EXPECT_TRUE(bytesEqual(swapped[i], normal[i])) << "pixel " << i;
+            const std::vector<BPx> swapped = blendRow(blendSse41<uint8_t>, kNormalSwapped, p, q, op, s);
+            const std::vector<BPx> normal = blendRow(blendSse41<uint8_t>, kNormal, q, p, op, s);
+            for (size_t i = 0; i < kRow; ++i) EXPECT_TRUE(pixelMatches(swapped[i], normal[i])) << "pixel " << i;
         }
 }
 
 // The opacity scales the alpha of input 0, which lies on top.
 TEST(Sse41ByteSwitch, NormalSwappedPutsInputZeroOnTop) {
-    const BytePx input0{255, 1, 3, 255}, input1{0, 0, 0, 255}, want{128, 0, 2, 255};
-    EXPECT_TRUE(bytesEqual(fourPixelBody<uint8_t>(blendSse41<uint8_t>, kNormalSwapped, input0, input1, 0.5f), want));
-    EXPECT_TRUE(bytesEqual(singlePixel<uint8_t>(blendSse41<uint8_t>, kNormalSwapped, input0, input1, 0.5f), want));
+    const BPx input0{255, 1, 3, 255}, input1{0, 0, 0, 255}, want{128, 0, 2, 255};
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {{M::NormalSwapped, input0, input1, 0.5f, want}});
 }
 
 TEST(Sse41ByteSwitch, ModesOutsideTheTableBlendAsNormal) {
     std::mt19937 random(42);
-    const std::vector<BytePx> bottom = randomByteRow(kRow, random), top = randomByteRow(kRow, random);
+    const std::vector<BPx> bottom = randomRow<uint8_t>(kRow, random), top = randomRow<uint8_t>(kRow, random);
     for (int32_t mode : {-1, 42, INT32_MIN, INT32_MAX, 1000})
         for (const ImageShifts& s : kShifts) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", shifts " << s.output << ", " << s.bottom
                                             << ", " << s.top);
-            const std::vector<BytePx> got = blendRow(mode, bottom, top, 0.7f, s);
-            const std::vector<BytePx> normal = blendRow(kNormal, bottom, top, 0.7f, s);
-            for (size_t i = 0; i < kRow; ++i) EXPECT_TRUE(bytesEqual(got[i], normal[i])) << "pixel " << i;
+            const std::vector<BPx> got = blendRow(blendSse41<uint8_t>, mode, bottom, top, 0.7f, s);
+            const std::vector<BPx> normal = blendRow(blendSse41<uint8_t>, kNormal, bottom, top, 0.7f, s);
+            for (size_t i = 0; i < kRow; ++i) EXPECT_TRUE(pixelMatches(got[i], normal[i])) << "pixel " << i;
         }
 }
 
@@ -68,7 +61,7 @@ TEST(Sse41ByteSwitch, ModesOutsideTheTableBlendAsNormal) {
 // filling both times was not written.
 TEST(Sse41ByteSwitch, TheEntryAnswersTrueForEveryModeAndWritesTheWholeBand) {
     std::mt19937 random(43);
-    const std::vector<BytePx> bottom = randomByteRow(kRow, random), top = randomByteRow(kRow, random);
+    const std::vector<BPx> bottom = randomRow<uint8_t>(kRow, random), top = randomRow<uint8_t>(kRow, random);
     std::vector<int32_t> modes{INT32_MIN, -1, 42, INT32_MAX};
     for (int32_t mode = 0; mode <= 41; ++mode) modes.push_back(mode);
     for (int32_t mode : modes)
@@ -84,7 +77,7 @@ TEST(Sse41ByteSwitch, TheEntryAnswersTrueForEveryModeAndWritesTheWholeBand) {
                                                 Rect{0, 0, int32_t(kRow), 1}, progress, mode, 0.6f));
                 for (size_t i = 0; i < kRow; ++i)
                     kept[i] = (filling == 0 || kept[i]) &&
-                              out.at(i) == BytePx{filling, filling, filling, filling};
+                              out.at(i) == BPx{filling, filling, filling, filling};
             }
             for (size_t i = 0; i < kRow; ++i) EXPECT_FALSE(kept[i]) << "pixel " << i << " not written";
         }
@@ -93,18 +86,13 @@ TEST(Sse41ByteSwitch, TheEntryAnswersTrueForEveryModeAndWritesTheWholeBand) {
 // One worked example per mode, chosen so that the modes it could be mistaken
 // for give other bytes; the four-pixel body is the kernel's own formula.
 TEST(Sse41ByteSwitch, EachModeReachesTheKernelOfItsNumber) {
-    const BytePx opaque{200, 100, 50, 255}, opaqueTop{100, 150, 200, 255};
-    const BytePx half{200, 100, 50, 128}, halfTop{10, 250, 128, 128};
-    const BytePx pair1{128, 200, 100, 255}, pair1Top{128, 100, 200, 255};
-    const BytePx faint{10, 20, 30, 128}, faintTop{100, 200, 250, 128};
-    const BytePx matte{10, 20, 30, 255}, red{255, 0, 0, 255};
-    const BytePx colourBottom{60, 120, 180, 200}, colourTop{250, 10, 10, 100};
-    const struct {
-        M mode;
-        BytePx bottom, top;
-        float op;
-        BytePx want;
-    } cases[] = {
+    const BPx opaque{200, 100, 50, 255}, opaqueTop{100, 150, 200, 255};
+    const BPx half{200, 100, 50, 128}, halfTop{10, 250, 128, 128};
+    const BPx pair1{128, 200, 100, 255}, pair1Top{128, 100, 200, 255};
+    const BPx faint{10, 20, 30, 128}, faintTop{100, 200, 250, 128};
+    const BPx matte{10, 20, 30, 255}, red{255, 0, 0, 255};
+    const BPx colourBottom{60, 120, 180, 200}, colourTop{250, 10, 10, 100};
+    expectInGroup<uint8_t>(blendSse41<uint8_t>, {
         {M::Normal, {255, 0, 0, 128}, {0, 0, 255, 128}, 1, {85, 0, 170, 192}},
         {M::Darken, opaque, opaqueTop, 1, {100, 100, 50, 255}},
         {M::Multiply, pair1, pair1Top, 1, {64, 78, 78, 255}},
@@ -148,25 +136,15 @@ TEST(Sse41ByteSwitch, EachModeReachesTheKernelOfItsNumber) {
         {M::Glow, half, halfTop, 1, {70, 202, 86, 192}},
         {M::Phoenix, {200, 77, 0, 255}, {100, 77, 255, 255}, 1, {155, 255, 0, 255}},
         {M::NormalSwapped, {0, 0, 255, 128}, {255, 0, 0, 128}, 1, {85, 0, 170, 192}},
-    };
-    for (const auto& c : cases)
-        EXPECT_TRUE(bytesEqual(fourPixelBody<uint8_t>(blendSse41<uint8_t>, int32_t(c.mode), c.bottom, c.top, c.op),
-                               c.want))
-            << "mode " << int(c.mode) << ", bottom " << describe(c.bottom) << ", top " << describe(c.top) << ", op "
-            << c.op;
+    });
 }
 
 // The four-pixel loops read the opacity lanes, the single pixels of the
 // scalar and shared-function kernels the scalar copy: each copy must carry
 // the opacity unchanged, 0 and 2 included.
 TEST(Sse41ByteSwitch, BothCopiesOfTheOpacityReachTheKernel) {
-    const BytePx matte{10, 20, 30, 255}, bottom{200, 100, 50, 128}, top{10, 250, 128, 255};
-    const struct {
-        M mode;
-        BytePx bottom, top;
-        float op;
-        BytePx want;
-    } cases[] = {
+    const BPx matte{10, 20, 30, 255}, bottom{200, 100, 50, 128}, top{10, 250, 128, 255};
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {M::Normal, bottom, top, 0, bottom},
         {M::Darken, bottom, top, 0, bottom},
         {M::Lighten, bottom, top, 0, bottom},
@@ -182,16 +160,7 @@ TEST(Sse41ByteSwitch, BothCopiesOfTheOpacityReachTheKernel) {
         // The top's colour is added at every opacity; only its alpha is scaled.
         {M::PremultipliedOver, {100, 100, 100, 255}, {50, 50, 50, 255}, 0, {150, 150, 150, 255}},
         {M::NormalSwapped, top, bottom, 0, bottom},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", op " << c.op);
-        EXPECT_TRUE(bytesEqual(fourPixelBody<uint8_t>(blendSse41<uint8_t>, int32_t(c.mode), c.bottom, c.top, c.op),
-                               c.want))
-            << "four-pixel body";
-        EXPECT_TRUE(bytesEqual(singlePixel<uint8_t>(blendSse41<uint8_t>, int32_t(c.mode), c.bottom, c.top, c.op),
-                               c.want))
-            << "single pixel";
-    }
+    });
 }
 
 }  // namespace

@@ -3,58 +3,30 @@
 // shared per-pixel functions, which round halves up and order the luma sum
 // otherwise, so halves and near-equal lumas part the two paths.
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "image/blend/BlendMode.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using simdtest::Px;
-using M = ZQ::Image::BlendMode;
-using BPx = Px<uint8_t>;
-
-std::string text(const BPx& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
-           std::to_string(p[3]) + ")";
-}
-
-// The pixel alone must give `body` too unless `alone` is set.
-struct ByteCase {
-    std::string name;
-    M mode;
-    BPx bottom, top;
-    float op;
-    BPx body;
-    std::optional<BPx> alone = std::nullopt;
-};
-
-void expectEachPath(const std::vector<ByteCase>& cases) {
-    for (const ByteCase& c : cases) {
-        const int32_t mode = int32_t(c.mode);
-        const BPx body = simdtest::fourPixelBody<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op);
-        const BPx alone = simdtest::singlePixel<uint8_t>(ZQ::Image::blendSse41<uint8_t>, mode, c.bottom, c.top, c.op);
-        EXPECT_EQ(text(body), text(c.body)) << c.name << " (mode " << mode << "): four-pixel body";
-        EXPECT_EQ(text(alone), text(c.alone.value_or(c.body))) << c.name << " (mode " << mode << "): pixel alone";
-    }
-}
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 constexpr M kFive[] = {M::Darken, M::Lighten, M::SoftLight, M::DarkerColor, M::LighterColor};
 
 TEST(Sse41ByteWholePixel, TopOfNoWeightLeavesTheBottom) {
     const BPx bottom{200, 100, 50, 128}, clearBottom{200, 100, 50, 0};
-    std::vector<ByteCase> cases;
+    std::vector<Case<uint8_t>> cases;
     for (M mode : kFive) {
         for (float op : {0.25f, 1.0f, 2.0f})
             cases.push_back({"top alpha 0", mode, bottom, {10, 250, 128, 0}, op, bottom});
         cases.push_back({"opaque top at op 0", mode, bottom, {10, 250, 128, 255}, 0, bottom});
         cases.push_back({"both alphas 0", mode, clearBottom, {10, 250, 128, 0}, 1, clearBottom});
     }
-    expectEachPath(cases);
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, cases);
 }
 
 // One bottom and top in each mode; results in kFive's order.
@@ -94,15 +66,15 @@ TEST(Sse41ByteWholePixel, WorkedPairsInEveryMode) {
          0.5f,
          {{150, 100, 50, 255}, {200, 125, 125, 255}, {195, 105, 68, 255}, {200, 100, 50, 255}, {150, 125, 125, 255}}},
     };
-    std::vector<ByteCase> cases;
+    std::vector<Case<uint8_t>> cases;
     for (const ModeRow& row : rows)
         for (size_t m = 0; m < 5; ++m) cases.push_back({row.name, kFive[m], row.bottom, row.top, row.op, row.want[m]});
-    expectEachPath(cases);
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, cases);
 }
 
 TEST(Sse41ByteWholePixel, SoftLightWorkedPixels) {
     const BPx opaque{200, 100, 50, 255}, white{255, 255, 255, 255};
-    expectEachPath({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {"an opaque black top: X = V V", M::SoftLight, opaque, {0, 0, 0, 255}, 1, {157, 39, 10, 255}},
         {"an opaque white top: X = D", M::SoftLight, opaque, white, 1, {226, 160, 113, 255}},
         {"63 takes the polynomial, 64 the square root", M::SoftLight, {63, 64, 63, 255}, white, 1,
@@ -113,7 +85,7 @@ TEST(Sse41ByteWholePixel, SoftLightWorkedPixels) {
 // Two results: the four-pixel body's first, then the pixel alone's.
 TEST(Sse41ByteWholePixel, HalvesAndNearTiesPartThePaths) {
     const BPx halves{5, 7, 9, 255}, black{0, 0, 0, 255};
-    expectEachPath({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {"darken: 2.5, 3.5 and 4.5", M::Darken, halves, black, 0.5f, {2, 4, 4, 255}, BPx{3, 4, 5, 255}},
         {"darker colour: 2.5, 3.5 and 4.5", M::DarkerColor, halves, black, 0.5f, {2, 4, 4, 255}, BPx{3, 4, 5, 255}},
 
@@ -137,7 +109,7 @@ TEST(Sse41ByteWholePixel, HalvesAndNearTiesPartThePaths) {
 // is 2 X - Cb: below 0 in Darken (-100) and above 255 in Lighten (350). The
 // pixel alone goes through the shared functions and must saturate likewise.
 TEST(Sse41ByteWholePixel, OpacityAboveOneSaturates) {
-    expectEachPath({
+    expectEachPath<uint8_t>(blendSse41<uint8_t>, {
         {"darken at op 2", M::Darken, {200, 200, 200, 255}, {50, 50, 50, 255}, 2, {0, 0, 0, 255}},
         {"lighten at op 2", M::Lighten, {50, 50, 50, 255}, {200, 200, 200, 255}, 2, {255, 255, 255, 255}},
     });

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "FloatBlendCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = BlendMode;
+using ZQ::Image::blendSse41;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // Results written to five digits.
@@ -29,7 +31,7 @@ constexpr float kAloneDrift = 2e-6f;
 const Px<float> kWarm{0.8f, 0.2f, 0.1f, 1}, kCool{0.1f, 0.5f, 0.9f, 1};
 
 TEST(Sse41FloatColourModes, WorkedExamples) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         {"darker colour takes the bottom, whose luma is lower", M::DarkerColor, kWarm, kCool, 1, kWarm, 1e-7f},
         {"lighter colour takes the top", M::LighterColor, kWarm, kCool, 1, kCool, 1e-7f},
         {"hue", M::Hue, kWarm, kCool, 1, {0.0855f, 0.4355f, 0.7855f, 1}, kNear},
@@ -60,16 +62,19 @@ TEST(Sse41FloatColourModes, WorkedExamples) {
 }
 
 TEST(Sse41FloatColourModes, TopWithoutWeightLeavesTheBottom) {
-    expectOnBothPaths(zeroWeightCases({M::DarkerColor, M::LighterColor, M::Hue, M::Saturation, M::Color, M::Luminosity},
-                                      {0.8f, 0.2f, 0.1f, 0.6f}, kCool));
+    expectEachPath<float>(
+        blendSse41<float>,
+        weightlessCases<float>({M::DarkerColor, M::LighterColor, M::Hue, M::Saturation, M::Color, M::Luminosity},
+                               {0.8f, 0.2f, 0.1f, 0.6f}, kCool,
+                               {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::BothAlphas}));
 }
 
 // A shifted grey whose luma equals its minimum or maximum divides 0 by 0 in
 // the clip: the colour is NaN, whatever the opacity, and the alpha stays.
 TEST(Sse41FloatColourModes, ClipOfAGreyAtItsLumaIsNaN) {
-    const float grey = floatFromBits(0x3F41C1C3);  // 0.75686282
+    const float grey = fromBits(0x3F41C1C3);  // 0.75686282
     const Px<float> lost{kNaN, kNaN, kNaN, 1};
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         {"color of grey over grey -0.5", M::Color, {-0.5f, -0.5f, -0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}, 1, lost},
         {"color of grey over grey 1.5", M::Color, {1.5f, 1.5f, 1.5f, 1}, {0.5f, 0.5f, 0.5f, 1}, 1, lost},
         {"luminosity of black over grey 0x3F41C1C3, op 1", M::Luminosity, {grey, grey, grey, 1}, {0, 0, 0, 1}, 1, lost},
@@ -104,9 +109,9 @@ TEST(Sse41FloatColourModes, ComponentModesAloneStayNearTheBody) {
         size_t worstAt = 0;
         for (size_t i = 0; i < pairs.size(); ++i) {
             const RandomPair& p = pairs[i];
-            const Px<float> body = blendBody(mode, p.bottom, p.top, p.op);
-            const Px<float> alone = blendAlone(mode, p.bottom, p.top, p.op);
-            ASSERT_EQ(floatBits(alone[3]), floatBits(body[3])) << "mode " << int(mode) << ", pair " << i;
+            const Px<float> body = inGroup(blendSse41<float>, mode, p.bottom, p.top, p.op);
+            const Px<float> alone = simdtest::alone(blendSse41<float>, mode, p.bottom, p.top, p.op);
+            ASSERT_EQ(bitsOf(alone[3]), bitsOf(body[3])) << "mode " << int(mode) << ", pair " << i;
             for (int c = 0; c < 3; ++c) {
                 ASSERT_FALSE(std::isnan(body[c]) || std::isnan(alone[c])) << "mode " << int(mode) << ", pair " << i;
                 const float drift = std::fabs(alone[c] - body[c]);
@@ -130,10 +135,10 @@ TEST(Sse41FloatColourModes, LumaChoiceAloneMatchesTheBody) {
             const double dL = 0.3 * (double(p.top[0]) - p.bottom[0]) + 0.59 * (double(p.top[1]) - p.bottom[1]) +
                               0.11 * (double(p.top[2]) - p.bottom[2]);
             if (std::fabs(dL) < 1e-5) continue;
-            const Px<float> body = blendBody(mode, p.bottom, p.top, p.op);
-            const Px<float> alone = blendAlone(mode, p.bottom, p.top, p.op);
+            const Px<float> body = inGroup(blendSse41<float>, mode, p.bottom, p.top, p.op);
+            const Px<float> alone = simdtest::alone(blendSse41<float>, mode, p.bottom, p.top, p.op);
             for (int c = 0; c < 4; ++c)
-                ASSERT_EQ(floatBits(alone[c]), floatBits(body[c])) << "mode " << int(mode) << ", pair " << i
+                ASSERT_EQ(bitsOf(alone[c]), bitsOf(body[c])) << "mode " << int(mode) << ", pair " << i
                                                                    << ", channel " << c;
         }
     }

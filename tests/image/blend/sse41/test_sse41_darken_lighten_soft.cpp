@@ -7,20 +7,23 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/image/blend/sse41/FloatBlendCases.h"
-#include "tests/image/blend/sse41/FloatPixels.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/RandomPixels.h"
+#include "tests/image/blend/simd/Rows.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = BlendMode;
+using ZQ::Image::blendSse41;
 
 // Opaque pairs at op 1 give k = 1, so out = (X - Cb) + Cb: X up to the
 // rounding of that mix, two units in the last place around 0.5.
 constexpr float kMixRounding = 1.2e-7f;
 
 TEST(Sse41FloatDarkenLightenSoft, WorkedExamples) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         {"darken: the darker top", M::Darken, {0.6f, 0.6f, 0.6f, 1}, {0.3f, 0.3f, 0.3f, 1}, 1, {0.3f, 0.3f, 0.3f, 1},
          kMixRounding},
         {"darken: a half-transparent bottom is pulled toward white, m = 0.6", M::Darken, {0.2f, 0.2f, 0.2f, 0.5f},
@@ -47,8 +50,10 @@ TEST(Sse41FloatDarkenLightenSoft, WorkedExamples) {
 }
 
 TEST(Sse41FloatDarkenLightenSoft, TopWithoutWeightLeavesTheBottom) {
-    expectOnBothPaths(
-        zeroWeightCases({M::Darken, M::Lighten, M::SoftLight}, {0.3f, 0.6f, 0.9f, 0.7f}, {0.1f, 0.2f, 0.8f, 1}));
+    expectEachPath<float>(
+        blendSse41<float>,
+        weightlessCases<float>({M::Darken, M::Lighten, M::SoftLight}, {0.3f, 0.6f, 0.9f, 0.7f}, {0.1f, 0.2f, 0.8f, 1},
+                               {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::BothAlphas}));
 }
 
 // Opaque pixels at op 1 (k = 1) with top channels below 0.5, where the two
@@ -61,32 +66,34 @@ TEST(Sse41FloatDarkenLightenSoft, SoftLightAloneMultipliesTheLowBranchInItsOwnOr
         const float x = pixelOrder ? v - (1.0f - v) * ((1.0f - t) * v) : v - ((1.0f - v) * v) * (1.0f - t);
         return (x - cb) * 1.0f + cb;
     };
-    const Px<float> body = blendBody(M::SoftLight, bottom, top, 1);
-    const Px<float> alone = blendAlone(M::SoftLight, bottom, top, 1);
+    const Px<float> body = inGroup(blendSse41<float>, M::SoftLight, bottom, top, 1);
+    const Px<float> alone = simdtest::alone(blendSse41<float>, M::SoftLight, bottom, top, 1);
     for (int ch = 0; ch < 3; ++ch) {
         const float lanes = lowBranch(bottom[ch], top[ch], false), pixel = lowBranch(bottom[ch], top[ch], true);
-        ASSERT_NE(floatBits(lanes), floatBits(pixel)) << "channel " << ch << " does not tell the orders apart";
-        EXPECT_TRUE(matches(body[ch], lanes, 0)) << "four-pixel body, channel " << ch;
-        EXPECT_TRUE(matches(alone[ch], pixel, 0)) << "pixel alone, channel " << ch;
+        ASSERT_NE(bitsOf(lanes), bitsOf(pixel)) << "channel " << ch << " does not tell the orders apart";
+        EXPECT_TRUE(valueMatches(body[ch], lanes)) << "four-pixel body, channel " << ch;
+        EXPECT_TRUE(valueMatches(alone[ch], pixel)) << "pixel alone, channel " << ch;
     }
-    EXPECT_TRUE(matches(body[3], 1, 0));
-    EXPECT_TRUE(matches(alone[3], 1, 0));
+    EXPECT_TRUE(valueMatches(body[3], 1));
+    EXPECT_TRUE(valueMatches(alone[3], 1));
 }
 
 // The high branch rounds alike on both paths, and so does the alpha.
 TEST(Sse41FloatDarkenLightenSoft, SoftLightAloneEqualsTheBodyForTopsFromOneHalf) {
     constexpr size_t kPixels = 128;
     std::mt19937 random(1503);
-    const std::vector<FPx> bottom = randomRow(kPixels, random);
-    std::vector<FPx> top = randomRow(kPixels, random);
+    const std::vector<FPx> bottom = randomRow<float>(kPixels, random);
+    std::vector<FPx> top = randomRow<float>(kPixels, random);
     for (FPx& p : top)
         for (size_t ch = 0; ch < 3; ++ch) p[ch] = 0.5f + 0.5f * p[ch];
     for (float op : {0.5f, 1.0f}) {
-        const std::vector<FPx> grouped = blendRow(int32_t(M::SoftLight), bottom, top, op, RowShifts{0, 0, 0});
-        const std::vector<FPx> alone = blendRow(int32_t(M::SoftLight), bottom, top, op, RowShifts{4, 0, 0});
+        const std::vector<FPx> grouped =
+            blendRow(blendSse41<float>, int32_t(M::SoftLight), bottom, top, op, ImageShifts{0, 0, 0});
+        const std::vector<FPx> alone =
+            blendRow(blendSse41<float>, int32_t(M::SoftLight), bottom, top, op, ImageShifts{4, 0, 0});
         for (size_t i = 0; i < kPixels; ++i)
-            EXPECT_TRUE(bitsEqual(alone[i], grouped[i]))
-                << "op " << op << ", bottom " << describe(bottom[i]) << ", top " << describe(top[i]);
+            EXPECT_TRUE(pixelMatches(alone[i], grouped[i]))
+                << "op " << op << ", bottom " << text(bottom[i]) << ", top " << text(top[i]);
     }
 }
 

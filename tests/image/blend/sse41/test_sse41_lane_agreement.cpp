@@ -13,7 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "tests/image/blend/simd/OnePixel.h"
+#include "tests/image/blend/simd/Rows.h"
 
 namespace {
 

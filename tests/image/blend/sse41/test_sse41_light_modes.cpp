@@ -5,20 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include "FloatBlendCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = BlendMode;
+using ZQ::Image::blendSse41;
 
 // One channel's example, opaque at op 1, in all three colour channels.
-FloatCase opaque(const std::string& name, M mode, float cb, float ct, float want) {
+Case<float> opaque(const std::string& name, M mode, float cb, float ct, float want) {
     return {name, mode, {cb, cb, cb, 1}, {ct, ct, ct, 1}, 1, {want, want, want, 1}};
 }
 
 TEST(Sse41FloatLightModes, OverlayAndHardLight) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         opaque("overlay 0.25 under 0.5", M::Overlay, 0.25f, 0.5f, 0.25f),
         opaque("overlay 0.75 under 0.5", M::Overlay, 0.75f, 0.5f, 0.75f),
         // The product arm would give 0.100000001.
@@ -30,7 +31,7 @@ TEST(Sse41FloatLightModes, OverlayAndHardLight) {
 }
 
 TEST(Sse41FloatLightModes, LinearLight) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         // The lower arm would give 0.299999952.
         opaque("top 0.5 gives the bottom exactly", M::LinearLight, 0.3f, 0.5f, 0.300000012f),
         opaque("lower arm clamped at 0", M::LinearLight, 0.25f, 0.25f, 0),
@@ -40,7 +41,7 @@ TEST(Sse41FloatLightModes, LinearLight) {
 }
 
 TEST(Sse41FloatLightModes, VividLight) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         opaque("black top over white", M::VividLight, 1, 0, 0),
         opaque("white top over black", M::VividLight, 0, 1, 1),
         // B is the bottom, 0.100000001 (the burn arm would give
@@ -56,7 +57,7 @@ TEST(Sse41FloatLightModes, VividLight) {
 }
 
 TEST(Sse41FloatLightModes, PinLight) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         opaque("lower arm takes twice the top", M::PinLight, 0.5f, 0.2f, 0.400000006f),
         opaque("lower arm keeps the darker bottom", M::PinLight, 0.3f, 0.2f, 0.3f),
         opaque("upper arm, 2 (0.9 - 0.5) in single precision", M::PinLight, 0.5f, 0.9f, 0.799999952f),
@@ -65,7 +66,7 @@ TEST(Sse41FloatLightModes, PinLight) {
 }
 
 TEST(Sse41FloatLightModes, HardMix) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         opaque("vivid value exactly 0.5", M::HardMix, 0.5f, 0.5f, 1),
         opaque("0.1 under 0.5", M::HardMix, 0.1f, 0.5f, 0),
         opaque("black top over 0.7", M::HardMix, 0.7f, 0, 0),
@@ -80,7 +81,7 @@ TEST(Sse41FloatLightModes, HardMix) {
 }
 
 TEST(Sse41FloatLightModes, Difference) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         opaque("0.25 under 0.75", M::Difference, 0.25f, 0.75f, 0.5f),
         opaque("0.75 under 0.25", M::Difference, 0.75f, 0.25f, 0.5f),
         opaque("a negative bottom", M::Difference, -0.5f, 0.25f, 0.75f),
@@ -94,8 +95,9 @@ TEST(Sse41FloatLightModes, Composite) {
         p[3] = alpha;
         return p;
     };
-    expectOnBothPaths({
-        {"both alphas 0.5", M::Difference, with(quarter, 0.5f), with(threeQuarters, 0.5f), 1, {0.5f, 0.5f, 0.5f, 0.75f}},
+    expectEachPath<float>(blendSse41<float>, {
+        {"both alphas 0.5", M::Difference, with(quarter, 0.5f), with(threeQuarters, 0.5f), 1,
+         {0.5f, 0.5f, 0.5f, 0.75f}},
         {"transparent top", M::Difference, with(quarter, 0.5f), with(threeQuarters, 0), 1, with(quarter, 0.5f)},
         {"op 0", M::Difference, with(quarter, 0.5f), with(threeQuarters, 1), 0, with(quarter, 0.5f)},
         {"transparent bottom", M::Difference, with(quarter, 0), with(threeQuarters, 1), 1, with(threeQuarters, 1)},

@@ -12,20 +12,22 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/image/blend/sse41/FloatBlendCases.h"
-#include "tests/image/blend/sse41/FloatPixels.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/RandomPixels.h"
+#include "tests/image/blend/simd/Rows.h"
 
 namespace {
 
 using namespace simdtest;
-using M = BlendMode;
+using ZQ::Image::blendSse41;
 
 // The colour channels are the bottom's bits; the alpha is exact on each path.
 void expectMasked(const char* path, const Px<float>& got, const Px<float>& bottom, float alpha) {
     for (int ch = 0; ch < 3; ++ch)
-        EXPECT_EQ(floatBits(got[ch]), floatBits(bottom[ch]))
-            << path << ", channel " << ch << ": got " << describe(got[ch]) << ", want " << describe(bottom[ch]);
-    EXPECT_TRUE(matches(got[3], alpha, 0)) << path << ", alpha";
+        EXPECT_EQ(bitsOf(got[ch]), bitsOf(bottom[ch]))
+            << path << ", channel " << ch << ": got " << text(got[ch]) << ", want " << text(bottom[ch]);
+    EXPECT_TRUE(valueMatches(got[3], alpha)) << path << ", alpha";
 }
 
 TEST(Sse41FloatMaskModes, WorkedAlphas) {
@@ -59,8 +61,10 @@ TEST(Sse41FloatMaskModes, WorkedAlphas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        expectMasked("four-pixel body", blendBody(c.mode, c.bottom, c.top, c.op), c.bottom, c.bodyAlpha);
-        expectMasked("pixel alone", blendAlone(c.mode, c.bottom, c.top, c.op), c.bottom, c.aloneAlpha);
+        expectMasked("four-pixel body", inGroup(blendSse41<float>, c.mode, c.bottom, c.top, c.op), c.bottom,
+                     c.bodyAlpha);
+        expectMasked("pixel alone", simdtest::alone(blendSse41<float>, c.mode, c.bottom, c.top, c.op), c.bottom,
+                     c.aloneAlpha);
     }
 }
 
@@ -70,15 +74,15 @@ TEST(Sse41FloatMaskModes, WorkedAlphas) {
 TEST(Sse41FloatMaskModes, BottomColourIsMovedBitForBit) {
     const float inf = std::numeric_limits<float>::infinity();
     const Px<float> bottoms[] = {
-        {floatFromBits(0x7FC12345), -inf, inf, 0.8f},
-        {floatFromBits(0xFFC00001), -0.0f, floatFromBits(0x00000001), 0.8f},
+        {fromBits(0x7FC12345), -inf, inf, 0.8f},
+        {fromBits(0xFFC00001), -0.0f, fromBits(0x00000001), 0.8f},
     };
     const Px<float> top{1, 1, 1, 0.5f};
     for (M mode : {M::AlphaMask, M::LumaMask, M::InverseAlphaMask, M::InverseLumaMask})
         for (const Px<float>& bottom : bottoms) {
-            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", bottom " << describe(bottom));
-            expectMasked("four-pixel body", blendBody(mode, bottom, top, 1), bottom, 0.4f);
-            expectMasked("pixel alone", blendAlone(mode, bottom, top, 1), bottom, 0.4f);
+            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", bottom " << text(bottom));
+            expectMasked("four-pixel body", inGroup(blendSse41<float>, mode, bottom, top, 1), bottom, 0.4f);
+            expectMasked("pixel alone", simdtest::alone(blendSse41<float>, mode, bottom, top, 1), bottom, 0.4f);
         }
 }
 
@@ -88,23 +92,23 @@ TEST(Sse41FloatMaskModes, BottomColourIsMovedBitForBit) {
 TEST(Sse41FloatMaskModes, LumaModesAloneStayWithinALastBitOfTheBody) {
     constexpr size_t kPixels = 128;
     std::mt19937 random(3133);
-    std::vector<FPx> bottom = randomRow(kPixels, random), top = randomRow(kPixels, random);
+    std::vector<FPx> bottom = randomRow<float>(kPixels, random), top = randomRow<float>(kPixels, random);
     for (size_t i = 0; i < kPixels; ++i) bottom[i][3] = top[i][3] = 1;
     auto rows = [&](M mode) {
-        return std::make_pair(blendRow(int32_t(mode), bottom, top, 1, RowShifts{0, 0, 0}),
-                              blendRow(int32_t(mode), bottom, top, 1, RowShifts{4, 0, 0}));
+        return std::make_pair(blendRow(blendSse41<float>, int32_t(mode), bottom, top, 1, ImageShifts{0, 0, 0}),
+                              blendRow(blendSse41<float>, int32_t(mode), bottom, top, 1, ImageShifts{4, 0, 0}));
     };
     const auto luma = rows(M::LumaMask), inverse = rows(M::InverseLumaMask);
     for (size_t i = 0; i < kPixels; ++i) {
-        SCOPED_TRACE(testing::Message() << "top " << describe(top[i]));
+        SCOPED_TRACE(testing::Message() << "top " << text(top[i]));
         for (const FPx* out : {&luma.first[i], &luma.second[i], &inverse.first[i], &inverse.second[i]})
             for (size_t ch = 0; ch < 3; ++ch) EXPECT_EQ(bitsOf((*out)[ch]), bitsOf(bottom[i][ch]));
         const float l = luma.first[i][3], larger = std::max(std::fabs(l), std::fabs(1 - l));
         const float lastBit = std::nextafter(larger, 4.0f) - larger;
         EXPECT_LE(std::fabs(luma.second[i][3] - l), lastBit)
-            << "luma alone " << describe(luma.second[i][3]) << ", grouped " << describe(l);
+            << "luma alone " << text(luma.second[i][3]) << ", grouped " << text(l);
         EXPECT_LE(std::fabs(inverse.second[i][3] - inverse.first[i][3]), lastBit)
-            << "inverse alone " << describe(inverse.second[i][3]) << ", grouped " << describe(inverse.first[i][3]);
+            << "inverse alone " << text(inverse.second[i][3]) << ", grouped " << text(inverse.first[i][3]);
     }
 }
 

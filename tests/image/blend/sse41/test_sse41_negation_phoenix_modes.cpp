@@ -3,15 +3,17 @@
 // test equality with 1 only, and channels above 1.
 #include <gtest/gtest.h>
 
-#include "FloatBlendCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = BlendMode;
+using ZQ::Image::blendSse41;
 
 TEST(Sse41FloatNegationPhoenixModes, WorkedExamples) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         {"negation", M::Negation, {0.25f, 0.75f, 0, 1}, {0.5f, 0.75f, 1, 1}, 1, {0.75f, 0.5f, 1, 1}},
         {"negation, top alpha 0.5", M::Negation, {0.25f, 0.75f, 0, 1}, {0.5f, 0.75f, 1, 0.5f}, 1,
          {0.5f, 0.625f, 0.5f, 1}},
@@ -29,8 +31,10 @@ TEST(Sse41FloatNegationPhoenixModes, WorkedExamples) {
 }
 
 TEST(Sse41FloatNegationPhoenixModes, TopWithoutWeightLeavesTheBottom) {
-    expectOnBothPaths(zeroWeightCases({M::Negation, M::Reflect, M::Glow, M::Phoenix}, {0.25f, 0.8f, 0.5f, 0.6f},
-                                      {0.5f, 0.5f, 1, 1}));
+    expectEachPath<float>(
+        blendSse41<float>,
+        weightlessCases<float>({M::Negation, M::Reflect, M::Glow, M::Phoenix}, {0.25f, 0.8f, 0.5f, 0.6f},
+                               {0.5f, 0.5f, 1, 1}, {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::BothAlphas}));
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/image/blend/sse41/FloatPixels.h"
+#include "tests/image/blend/simd/RandomPixels.h"
+#include "tests/image/blend/simd/Rows.h"
 
 namespace {
 
 using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 // Modes 1 and 8 compute single pixels inline in the lanes' order, 30 and 32
 // move the colour and form the alpha alike, 34 agrees wherever Ab + At' is a
@@ -23,19 +25,19 @@ const int32_t kModesAgreeingAlone[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  10, 1
 TEST(Sse41FloatPosition, APixelAloneEqualsItsFourPixelResult) {
     constexpr size_t kPixels = 256;  // whole groups of four, no tail
     std::mt19937 random(101);
-    const std::vector<FPx> bottom = randomRow(kPixels, random), top = randomRow(kPixels, random);
+    const std::vector<FPx> bottom = randomRow<float>(kPixels, random), top = randomRow<float>(kPixels, random);
     for (int32_t mode : kModesAgreeingAlone)
         for (float op : {0.0f, 0.5f, 1.0f}) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", op " << op);
-            const std::vector<FPx> grouped = blendRow(mode, bottom, top, op, RowShifts{0, 0, 0});
-            const std::vector<FPx> alone = blendRow(mode, bottom, top, op, RowShifts{4, 0, 0});
+            const std::vector<FPx> grouped = blendRow(blendSse41<float>, mode, bottom, top, op, ImageShifts{0, 0, 0});
+            const std::vector<FPx> alone = blendRow(blendSse41<float>, mode, bottom, top, op, ImageShifts{4, 0, 0});
             int reported = 0;
             for (size_t i = 0; i < kPixels && reported < 5; ++i)
                 if (!samePixel(alone[i], grouped[i])) {
                     ++reported;
-                    ADD_FAILURE() << "pixel " << i << ": bottom " << describe(bottom[i]) << ", top "
-                                  << describe(top[i]) << "\n  alone   " << describe(alone[i]) << "\n  grouped "
-                                  << describe(grouped[i]);
+                    ADD_FAILURE() << "pixel " << i << ": bottom " << text(bottom[i]) << ", top "
+                                  << text(top[i]) << "\n  alone   " << text(alone[i]) << "\n  grouped "
+                                  << text(grouped[i]);
                 }
         }
 }

@@ -9,17 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/image/blend/sse41/FloatBlendCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
 using namespace simdtest;
-using M = BlendMode;
+using ZQ::Image::blendSse41;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(Sse41FloatPremultiplied, WorkedExamples) {
-    expectOnBothPaths({
+    expectEachPath<float>(blendSse41<float>, {
         {"burn: 1 - 0.2/0.3", M::ColorBurnPremultiplied, {0.8f, 0.8f, 0.8f, 1}, {0.3f, 0.3f, 0.3f, 1}, 1,
          {0.33333337f, 0.33333337f, 0.33333337f, 1}},
         {"dodge: 0.8/0.7 bounded by 1", M::ColorDodgePremultiplied, {0.8f, 0.8f, 0.8f, 1}, {0.3f, 0.3f, 0.3f, 1}, 1,
@@ -46,7 +47,7 @@ TEST(Sse41FloatPremultiplied, WorkedExamples) {
 }
 
 TEST(Sse41FloatPremultiplied, EmptyPairWritesBurnWhiteAndTheOthersBlack) {
-    std::vector<FloatCase> cases;
+    std::vector<Case<float>> cases;
     const struct {
         M mode;
         float colour;
@@ -57,7 +58,7 @@ TEST(Sse41FloatPremultiplied, EmptyPairWritesBurnWhiteAndTheOthersBlack) {
         cases.push_back({name + ", top alpha 0", m.mode, bottom, {0.2f, 0.5f, 0.8f, 0}, 1, want});
         cases.push_back({name + ", op 0", m.mode, bottom, {0.2f, 0.5f, 0.8f, 1}, 0, want});
     }
-    expectOnBothPaths(cases);
+    expectEachPath<float>(blendSse41<float>, cases);
 }
 
 // Ab = -0.5 under At' = 0.2 gives Aout = -0.2, and a bottom alpha that is not
@@ -81,17 +82,18 @@ TEST(Sse41FloatPremultiplied, UnionAlphaNotAboveZeroGivesNoWeight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Px<float> bottom{0.5f, 0.3f, 0.8f, c.bottomAlpha};
-        const Px<float> body = blendBody(c.mode, bottom, top, 1), alone = blendAlone(c.mode, bottom, top, 1);
+        const Px<float> body = inGroup(blendSse41<float>, c.mode, bottom, top, 1),
+                        alone = simdtest::alone(blendSse41<float>, c.mode, bottom, top, 1);
         for (int ch = 0; ch < 3; ++ch) {
             EXPECT_EQ(body[ch], c.colour) << "four-pixel body, channel " << ch;
             EXPECT_EQ(alone[ch], c.colour) << "pixel alone, channel " << ch;
         }
         if (std::isnan(c.bottomAlpha)) {
-            EXPECT_TRUE(std::isnan(body[3])) << describe(body[3]);
+            EXPECT_TRUE(std::isnan(body[3])) << text(body[3]);
         } else {
             EXPECT_NEAR(body[3], -0.2f, 1e-7f);
         }
-        EXPECT_TRUE(matches(alone[3], body[3], 0)) << "alpha alone against the body's";
+        EXPECT_TRUE(valueMatches(alone[3], body[3])) << "alpha alone against the body's";
     }
 }
 

@@ -12,8 +12,8 @@
 #include "image/blend/BlendPortable.h"
 #include "image/blend/BlendSimdEntries.h"
 #include "tests/image/blend/BlendTestSupport.h"
-#include "tests/image/blend/sse41/FloatPixels.h"
-#include "tests/image/blend/sse41/SimdBlendSupport.h"
+#include "tests/image/blend/simd/OnePixel.h"
+#include "tests/image/blend/simd/RandomPixels.h"
 
 namespace {
 
@@ -25,29 +25,29 @@ constexpr int32_t kNormal = 0, kNormalSwapped = 41;
 // Eleven pixels: four-pixel groups and a tail when aligned, all single
 // pixels when the output is shifted by a channel.
 constexpr size_t kRow = 11;
-const RowShifts kShifts[] = {{0, 0, 0}, {4, 0, 0}, {0, 8, 0}};
+const ImageShifts kShifts[] = {{0, 0, 0}, {4, 0, 0}, {0, 8, 0}};
 
 TEST(Sse41Switch, NormalSwappedIsNormalWithTheInputsExchanged) {
     std::mt19937 random(41);
-    const std::vector<FPx> p = randomRow(kRow, random), q = randomRow(kRow, random);
+    const std::vector<FPx> p = randomRow<float>(kRow, random), q = randomRow<float>(kRow, random);
     for (float op : {0.0f, 0.4f, 1.0f})
-        for (const RowShifts& s : kShifts) {
+        for (const ImageShifts& s : kShifts) {
             SCOPED_TRACE(testing::Message() << "op " << op << ", output shifted " << s.output << " bytes");
-            const std::vector<FPx> swapped = blendRow(kNormalSwapped, p, q, op, s);
-            const std::vector<FPx> normal = blendRow(kNormal, q, p, op, s);
-            for (size_t i = 0; i < kRow; ++i) EXPECT_TRUE(bitsEqual(swapped[i], normal[i])) << "pixel " << i;
+            const std::vector<FPx> swapped = blendRow(blendSse41<float>, kNormalSwapped, p, q, op, s);
+            const std::vector<FPx> normal = blendRow(blendSse41<float>, kNormal, q, p, op, s);
+            for (size_t i = 0; i < kRow; ++i) EXPECT_TRUE(pixelMatches(swapped[i], normal[i])) << "pixel " << i;
         }
 }
 
 TEST(Sse41Switch, ModesOutsideTheTableBlendAsNormal) {
     std::mt19937 random(42);
-    const std::vector<FPx> bottom = randomRow(kRow, random), top = randomRow(kRow, random);
+    const std::vector<FPx> bottom = randomRow<float>(kRow, random), top = randomRow<float>(kRow, random);
     for (int32_t mode : {42, -1, INT32_MIN, INT32_MAX, 1000})
-        for (const RowShifts& s : kShifts) {
+        for (const ImageShifts& s : kShifts) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", output shifted " << s.output << " bytes");
-            const std::vector<FPx> got = blendRow(mode, bottom, top, 0.7f, s);
-            const std::vector<FPx> normal = blendRow(kNormal, bottom, top, 0.7f, s);
-            for (size_t i = 0; i < kRow; ++i) EXPECT_TRUE(bitsEqual(got[i], normal[i])) << "pixel " << i;
+            const std::vector<FPx> got = blendRow(blendSse41<float>, mode, bottom, top, 0.7f, s);
+            const std::vector<FPx> normal = blendRow(blendSse41<float>, kNormal, bottom, top, 0.7f, s);
+            for (size_t i = 0; i < kRow; ++i) EXPECT_TRUE(pixelMatches(got[i], normal[i])) << "pixel " << i;
         }
 }
 
@@ -64,7 +64,7 @@ TEST(Sse41Switch, TheFloatEntryAnswersTrueForEveryModeAndWritesTheBand) {
     for (int32_t mode = 0; mode <= 41; ++mode) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         AlignedRow<float> b(kRow), t(kRow), out(kRow);
-        for (size_t i = 0; i < kRow; ++i) b.set(i, randomUnitPixel(random)), t.set(i, randomUnitPixel(random));
+        for (size_t i = 0; i < kRow; ++i) b.set(i, randomPixel<float>(random)), t.set(i, randomPixel<float>(random));
         blendtest::NoProgress progress;
         EXPECT_TRUE(blendSse41<float>(out.view(kRow), b.view(kRow), t.view(kRow), Rect{0, 0, int32_t(kRow), 1},
                                       progress, mode, 1.0f));
@@ -98,7 +98,7 @@ TEST(Sse41Switch, TheIntegerEntriesTakeEveryMode) {
 // pixels all give the bottom, or in the mask modes the bottom's colour.
 TEST(Sse41Switch, OpacityZeroReachesTheKernel) {
     std::mt19937 random(44);
-    const std::vector<FPx> bottom = randomRow(kRow, random), top = randomRow(kRow, random);
+    const std::vector<FPx> bottom = randomRow<float>(kRow, random), top = randomRow<float>(kRow, random);
     const struct {
         int32_t mode;
         const char* what;
@@ -106,13 +106,13 @@ TEST(Sse41Switch, OpacityZeroReachesTheKernel) {
                  {32, "InverseAlphaMask"}, {33, "InverseLumaMask"},     {30, "AlphaMask: alpha 0"},
                  {kNormalSwapped, "NormalSwapped: input 1"}};
     for (const auto& m : modes)
-        for (const RowShifts& s : kShifts) {
+        for (const ImageShifts& s : kShifts) {
             SCOPED_TRACE(testing::Message() << m.what << ", output shifted " << s.output << " bytes");
-            const std::vector<FPx> got = blendRow(m.mode, bottom, top, 0.0f, s);
+            const std::vector<FPx> got = blendRow(blendSse41<float>, m.mode, bottom, top, 0.0f, s);
             for (size_t i = 0; i < kRow; ++i) {
                 FPx want = m.mode == kNormalSwapped ? top[i] : bottom[i];
                 if (m.mode == 30) want[3] = 0.0f;
-                EXPECT_TRUE(bitsEqual(got[i], want)) << "pixel " << i;
+                EXPECT_TRUE(pixelMatches(got[i], want)) << "pixel " << i;
             }
         }
 }
@@ -131,8 +131,8 @@ TEST(Sse41Switch, ModeTwentyNineIsLuminosity) {
     for (const auto& c : cases)
         for (bool alone : {false, true}) {
             SCOPED_TRACE(testing::Message() << "op " << c.op << (alone ? ", single pixel" : ", four-pixel body"));
-            const FPx got = alone ? singlePixel<float>(blendSse41<float>, 29, c.bottom, c.top, c.op)
-                                  : fourPixelBody<float>(blendSse41<float>, 29, c.bottom, c.top, c.op);
+            const FPx got = alone ? simdtest::alone(blendSse41<float>, 29, c.bottom, c.top, c.op)
+                                  : inGroup(blendSse41<float>, 29, c.bottom, c.top, c.op);
             for (size_t ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], c.want[ch], 1e-5f) << "channel " << ch;
             EXPECT_EQ(bitsOf(got[3]), bitsOf(c.want[3])) << "alpha " << got[3];
         }
@@ -151,7 +151,7 @@ TEST(Sse41Switch, EachModeReachesTheKernelOfItsNumber) {
     }
     for (int32_t mode = 0; mode <= 41; ++mode) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        const std::vector<FPx> got = blendRow(mode, bottom, top, 0.8f);
+        const std::vector<FPx> got = blendRow(blendSse41<float>, mode, bottom, top, 0.8f);
         for (size_t i = 0; i < kRow; ++i) {
             const FPx want = blendtest::blendOne<float>(blendtest::BlendMode(mode), bottom[i], top[i], 0.8f);
             for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(got[i][c], want[c], 1e-4f) << "pixel " << i << " channel " << c;

@@ -4,14 +4,16 @@
 // results far above white store white on both paths.
 #include <gtest/gtest.h>
 
-#include "WordModeCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace wordtest;
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 TEST(Sse41WordAddAlphaOver, AddAlphaWorkedExamplesOnBothPaths) {
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         {M::AddAlpha, {1000, 2000, 3000, 0}, {51400, 25700, 12850, 0}, 1, {1000, 2000, 3000, 0}},
         // The sum stops at white; the colour moves by At' = 51400 / 65535.
         {M::AddAlpha, {0, 0, 0, 51400}, {65535, 65535, 65535, 51400}, 1, {51400, 51400, 51400, 65535}},
@@ -23,7 +25,7 @@ TEST(Sse41WordAddAlphaOver, AddAlphaWorkedExamplesOnBothPaths) {
 }
 
 TEST(Sse41WordAddAlphaOver, PremultipliedOverWorkedExamplesOnBothPaths) {
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         // Red 102800 before saturation.
         {M::PremultipliedOver, {0, 0, 0, 0}, {51400, 25700, 12850, 65535}, 0.5f, {65535, 51400, 25700, 32768}},
         // A top colour above its alpha; blue 32767.5 goes to 32768 on both paths.

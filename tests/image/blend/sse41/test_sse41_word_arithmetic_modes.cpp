@@ -11,14 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include "WordModeCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/OpaquePairs.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace wordtest;
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 TEST(Sse41WordArithmeticModes, MultiplyBurnAddScreenDodgeDifference) {
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         {M::Multiply, {32768, 51400, 25700, 65535}, {32768, 25700, 51400, 65535}, 1, {16384, 20157, 20157, 65535}},
         // Red: the exact 14998.4996 lands on 14999 in single precision.
         {M::Multiply, {16592, 0, 65535, 65535}, {59241, 12345, 777, 65535}, 1, {14999, 0, 777, 65535}},
@@ -39,7 +43,7 @@ TEST(Sse41WordArithmeticModes, MultiplyBurnAddScreenDodgeDifference) {
 }
 
 TEST(Sse41WordArithmeticModes, ExclusionSubtractDivideAverageNegationPhoenix) {
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         {M::Subtract, {3, 3, 3, 65535}, {1, 1, 1, 65535}, 1, {2, 2, 2, 65535}},
         {M::Subtract, {1000, 2000, 30000, 65535}, {2000, 2000, 20000, 65535}, 1, {0, 0, 10000, 65535}},
         {M::Subtract, {50000, 30000, 10000, 32768}, {10000, 40000, 5000, 32768}, 1, {33333, 20000, 6667, 49152}},
@@ -59,9 +63,11 @@ TEST(Sse41WordArithmeticModes, ExclusionSubtractDivideAverageNegationPhoenix) {
 }
 
 TEST(Sse41WordArithmeticModes, TopWithoutWeightAndEmptyBottoms) {
-    expectEachPath(zeroWeightCases({M::Multiply, M::LinearBurn, M::Add, M::Screen, M::LinearDodge, M::Difference,
-                                    M::Exclusion, M::Subtract, M::Divide, M::Average, M::Negation, M::Phoenix},
-                                   {51400, 25700, 12850, 32768}, {2570, 64250, 32896, 32896}));
+    expectEachPath<uint16_t>(
+        blendSse41<uint16_t>,
+        weightlessCases<uint16_t>({M::Multiply, M::LinearBurn, M::Add, M::Screen, M::LinearDodge, M::Difference,
+                                   M::Exclusion, M::Subtract, M::Divide, M::Average, M::Negation, M::Phoenix},
+                                  {51400, 25700, 12850, 32768}, {2570, 64250, 32896, 32896}));
 }
 
 // Tops where the closed forms turn: the ends, the middle, near both.
@@ -71,16 +77,21 @@ const std::vector<int> kTops = {0, 1, 2, 255, 256, 4097, 12345, 32767, 32768, 40
 // values; Multiply and Screen come within one unit of the exact product.
 TEST(Sse41WordArithmeticModes, OpaquePairsHaveClosedForms) {
     const auto exactly = [](auto form) { return [form](int b, int t, int got) { return got == form(b, t); }; };
-    expectOpaquePairs(M::LinearBurn, kTops, exactly([](int b, int t) { return std::max(0, b + t - 65535); }));
-    expectOpaquePairs(M::Add, kTops, exactly([](int b, int t) { return std::min(65535, b + t); }));
-    expectOpaquePairs(M::LinearDodge, kTops, exactly([](int b, int t) { return std::min(65535, b + t); }));
-    expectOpaquePairs(M::Difference, kTops, exactly([](int b, int t) { return std::abs(b - t); }));
-    expectOpaquePairs(M::Subtract, kTops, exactly([](int b, int t) { return std::max(0, b - t); }));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::LinearBurn, kTops,
+                                exactly([](int b, int t) { return std::max(0, b + t - 65535); }));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::Add, kTops,
+                                exactly([](int b, int t) { return std::min(65535, b + t); }));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::LinearDodge, kTops,
+                                exactly([](int b, int t) { return std::min(65535, b + t); }));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::Difference, kTops,
+                                exactly([](int b, int t) { return std::abs(b - t); }));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::Subtract, kTops,
+                                exactly([](int b, int t) { return std::max(0, b - t); }));
     const auto nearProduct = [](int b, int t, int got) {
         return std::abs(got - int(std::lround(double(b) * t / 65535.0))) <= 1;
     };
-    expectOpaquePairs(M::Multiply, kTops, nearProduct);
-    expectOpaquePairs(M::Screen, kTops, [](int b, int t, int got) {
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::Multiply, kTops, nearProduct);
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::Screen, kTops, [](int b, int t, int got) {
         return std::abs(got - int(std::lround(b + t - double(b) * t / 65535.0))) <= 1;
     });
 }

@@ -7,22 +7,27 @@
 
 #include <gtest/gtest.h>
 
-#include "WordModeCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/OpaquePairs.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace wordtest;
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 const std::vector<M> kFive = {M::ColorBurn, M::ColorDodge, M::VividLight, M::Reflect, M::Glow};
 
 TEST(Sse41WordBurnDodgeModes, TopWithoutWeightAndEmptyBottoms) {
-    expectEachPath(zeroWeightCases(kFive, {51400, 25700, 12850, 32768}, {2570, 64250, 32896, 65535}));
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, weightlessCases<uint16_t>(kFive, {51400, 25700, 12850, 32768},
+                                                                             {2570, 64250, 32896, 65535}));
 }
 
 TEST(Sse41WordBurnDodgeModes, PartialAlphaAndOpacity) {
     const WPx bottom{51400, 25700, 12850, 32768}, halfTop{2570, 64250, 32896, 32768},
         opaqueTop{2570, 64250, 32896, 65535};
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         {M::ColorBurn, bottom, halfTop, 1, {17990, 38284, 15249, 49152}},
         {M::ColorDodge, bottom, halfTop, 1, {35823, 51828, 23849, 49152}},
         {M::VividLight, bottom, halfTop, 1, {17990, 51828, 19549, 49152}},
@@ -44,7 +49,7 @@ TEST(Sse41WordBurnDodgeModes, PartialAlphaAndOpacity) {
 }
 
 TEST(Sse41WordBurnDodgeModes, OpaqueBlendValues) {
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         // A top of 0 burns to 0, even over white; the smallest divisor, 1.
         {M::ColorBurn, {65535, 32768, 0, 65535}, {0, 0, 0, 65535}, 1, {0, 0, 0, 65535}},
         {M::ColorBurn, {65535, 32768, 0, 65535}, {65535, 65535, 65535, 65535}, 1, {65535, 32768, 0, 65535}},
@@ -75,17 +80,17 @@ TEST(Sse41WordBurnDodgeModes, OpaqueBlendValues) {
 // and a white bottom glows white under every top.
 TEST(Sse41WordBurnDodgeModes, GuardsHoldForEveryOtherValue) {
     const auto is = [](int want) { return [want](int, int, int got) { return got == want; }; };
-    expectOpaquePairs(M::ColorBurn, {0}, is(0));
-    expectOpaquePairs(M::VividLight, {0}, is(0));
-    expectOpaquePairs(M::ColorDodge, {65535}, is(65535));
-    expectOpaquePairs(M::VividLight, {65535}, is(65535));
-    expectOpaquePairs(M::Reflect, {65535}, is(65535));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::ColorBurn, {0}, is(0));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::VividLight, {0}, is(0));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::ColorDodge, {65535}, is(65535));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::VividLight, {65535}, is(65535));
+    expectOpaquePairs<uint16_t>(blendSse41<uint16_t>, M::Reflect, {65535}, is(65535));
     // Glow's guard is on the bottom: swap the roles, a white bottom row under
     // every top.
     std::vector<WPx> bottom(65536, WPx{65535, 65535, 65535, 65535}), top(65536);
     for (int t = 0; t < 65536; ++t) top[size_t(t)] = {uint16_t(t), uint16_t(65535 - t), uint16_t(t ^ 0x5A5A), 65535};
     for (bool pixelsAlone : {false, true}) {
-        const std::vector<WPx> got = blendRow(M::Glow, bottom, top, pixelsAlone);
+        const std::vector<WPx> got = blendRow(blendSse41<uint16_t>, int32_t(M::Glow), bottom, top, 1, pixelsAlone);
         int failures = 0;
         for (size_t i = 0; i < got.size() && failures < 8; ++i) {
             if (got[i] == bottom[i]) continue;

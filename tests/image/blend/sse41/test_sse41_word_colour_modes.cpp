@@ -11,21 +11,25 @@
 
 #include <gtest/gtest.h>
 
-#include "WordModeCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace wordtest;
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 const std::vector<M> kFour = {M::Hue, M::Saturation, M::Color, M::Luminosity};
 
 TEST(Sse41WordColourModes, TopWithoutWeightAndEmptyBottoms) {
-    expectEachPath(zeroWeightCases(kFour, {2570, 5140, 7710, 19789}, {51400, 25700, 12850, 32896}));
+    expectEachPath<uint16_t>(blendSse41<uint16_t>,
+                             weightlessCases<uint16_t>(kFour, {2570, 5140, 7710, 19789}, {51400, 25700, 12850, 32896}));
 }
 
 // Opaque over opaque at opacity 1: the blend colour.
 TEST(Sse41WordColourModes, OpaqueBlendColours) {
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         // A grey bottom has no saturation to give, whatever the top's hue.
         {M::Hue, {32896, 32896, 32896, 65535}, {65535, 0, 0, 65535}, 1, {32896, 32896, 32896, 65535}},
         {M::Hue, {51400, 25700, 12850, 65535}, {0, 0, 65535, 65535}, 1, {27851, 27851, 65535, 65535}},
@@ -46,7 +50,7 @@ TEST(Sse41WordColourModes, OpaqueBlendColours) {
 
 TEST(Sse41WordColourModes, PartialAlphaAndOpacity) {
     const WPx bottom{51400, 25700, 12850, 32768}, top{0, 0, 65535, 32768};
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         {M::Color, bottom, top, 1, {26417, 17851, 47974, 49152}, WPx{26417, 17850, 47974, 49152}},
         {M::Luminosity, bottom, top, 0.5f, {33743, 16388, 20817, 40960}},
         {M::Color, {15420, 30840, 46260, 51400}, {64250, 2570, 2570, 25700}, 0.8f, {33772, 23092, 32833, 55835},
@@ -75,8 +79,8 @@ TEST(Sse41WordColourModes, PixelAloneWithinOneUnitOfTheBody) {
     for (size_t i = 0; i < bottom.size(); ++i) bottom[i] = randomPixel(random), top[i] = randomPixel(random);
     for (M mode : kFour)
         for (float op : {1.0f, 0.8f, 0.5f, 0.25f}) {
-            const std::vector<WPx> inBody = blendRow(mode, bottom, top, false, op),
-                                   byItself = blendRow(mode, bottom, top, true, op);
+            const std::vector<WPx> inBody = blendRow(blendSse41<uint16_t>, int32_t(mode), bottom, top, op, false),
+                                   byItself = blendRow(blendSse41<uint16_t>, int32_t(mode), bottom, top, op, true);
             int failures = 0;
             for (size_t i = 0; i < bottom.size() && failures < 8; ++i) {
                 int gap = 0;
@@ -95,7 +99,7 @@ TEST(Sse41WordColourModes, PixelAloneWithinOneUnitOfTheBody) {
 // blend colour 0 from the shared function; the four-pixel body takes it as 0
 // too, so no pixel's result depends on where it lies.
 TEST(Sse41WordColourModes, GreysWhoseClipIsNaNComposite0OnBothPaths) {
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         {M::Luminosity, {221, 221, 221, 65535}, {0, 0, 0, 65535}, 0, {221, 221, 221, 65535}},
         {M::Luminosity, {221, 221, 221, 65535}, {0, 0, 0, 65535}, 1, {0, 0, 0, 65535}},
     });
@@ -112,7 +116,8 @@ TEST(Sse41WordColourModes, GreysWhoseClipIsNaNComposite0OnBothPaths) {
     };
     for (const Sweep& s : {Sweep{M::Luminosity, grey, black, 0}, Sweep{M::Color, clearBlack, grey, 1}}) {
         for (bool pixelsAlone : {false, true}) {
-            const std::vector<WPx> got = blendRow(s.mode, s.bottom, s.top, pixelsAlone, s.op);
+            const std::vector<WPx> got =
+                blendRow(blendSse41<uint16_t>, int32_t(s.mode), s.bottom, s.top, s.op, pixelsAlone);
             int wrong = 0;
             for (int g = 0; g < 65536 && wrong < 10; ++g)
                 if (got[size_t(g)] != grey[size_t(g)]) {

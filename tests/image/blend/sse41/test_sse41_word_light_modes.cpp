@@ -7,21 +7,26 @@
 
 #include <gtest/gtest.h>
 
-#include "WordModeCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace wordtest;
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 TEST(Sse41WordLightModes, TopWithoutWeightAndEmptyBottoms) {
-    expectEachPath(zeroWeightCases({M::Overlay, M::HardLight, M::LinearLight, M::PinLight, M::HardMix},
-                                   {50000, 25000, 12000, 32768}, {3000, 64000, 32768, 65535}));
+    expectEachPath<uint16_t>(
+        blendSse41<uint16_t>,
+        weightlessCases<uint16_t>({M::Overlay, M::HardLight, M::LinearLight, M::PinLight, M::HardMix},
+                                  {50000, 25000, 12000, 32768}, {3000, 64000, 32768, 65535}));
 }
 
 TEST(Sse41WordLightModes, PartialAlphaAndOpacity) {
     const WPx bottom{50000, 25000, 12000, 32768}, halfTop{3000, 64000, 32768, 32768},
         opaqueTop{3000, 64000, 32768, 65535};
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         {M::Overlay, bottom, halfTop, 1, {29629, 45943, 18923, 49152}},
         {M::HardLight, bottom, halfTop, 1, {19192, 50879, 18923, 49152}},
         {M::LinearLight, bottom, halfTop, 1, {17666, 51512, 18923, 49152}},
@@ -37,7 +42,7 @@ TEST(Sse41WordLightModes, PartialAlphaAndOpacity) {
 }
 
 TEST(Sse41WordLightModes, OpaqueBlendValues) {
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         // 32767 takes the first formula, 32768 the second; overlay splits on
         // the bottom, the others on the top.
         {M::Overlay, {32767, 32768, 0, 65535}, {16384, 16384, 16384, 65535}, 1, {16384, 16385, 0, 65535}},

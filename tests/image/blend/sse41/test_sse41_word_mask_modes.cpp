@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "WordModeCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace wordtest;
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 constexpr WPx kBottom{10, 20, 30, 65535};
 
@@ -22,7 +24,7 @@ TEST(Sse41WordMaskModes, WorkedAlphasOnBothPaths) {
     const WPx top{40000, 50000, 60000, 65535};
     const WPx white{65535, 65535, 65535, 65535}, black{0, 0, 0, 65535}, grey{32768, 32768, 32768, 65535};
     const WPx red{65535, 0, 0, 65535}, green{0, 65535, 0, 65535}, blue{0, 0, 65535, 65535};
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         {M::AlphaMask, masked(50000), top, 1, masked(50000)},
         {M::AlphaMask, kBottom, top, 0.5f, masked(32768)},
         {M::AlphaMask, kBottom, withAlpha(top, 32768), 1, masked(32768)},
@@ -56,7 +58,7 @@ TEST(Sse41WordMaskModes, LumaMaskOfEveryOpaqueGreyIsThatGrey) {
     std::vector<WPx> bottom(65536, kBottom), top(65536);
     for (unsigned g = 0; g < 65536; ++g) top[g] = {uint16_t(g), uint16_t(g), uint16_t(g), 65535};
     for (bool pixelsAlone : {false, true}) {
-        const std::vector<WPx> got = blendRow(M::LumaMask, bottom, top, pixelsAlone);
+        const std::vector<WPx> got = blendRow(blendSse41<uint16_t>, int32_t(M::LumaMask), bottom, top, 1, pixelsAlone);
         int reported = 0;
         for (unsigned g = 0; g < 65536 && reported < 5; ++g)
             if (got[g] != masked(uint16_t(g))) {
@@ -77,7 +79,7 @@ TEST(Sse41WordMaskModes, TheBottomColourIsKeptWordForWord) {
     }
     for (M mode : {M::AlphaMask, M::LumaMask, M::InverseAlphaMask, M::InverseLumaMask})
         for (bool pixelsAlone : {false, true}) {
-            const std::vector<WPx> got = blendRow(mode, bottom, top, pixelsAlone);
+            const std::vector<WPx> got = blendRow(blendSse41<uint16_t>, int32_t(mode), bottom, top, 1, pixelsAlone);
             int reported = 0;
             for (unsigned v = 0; v < 65536 && reported < 5; ++v)
                 if (got[v][0] != bottom[v][0] || got[v][1] != bottom[v][1] || got[v][2] != bottom[v][2]) {

@@ -3,11 +3,13 @@
 // alpha; a pixel alone gives exactly what a group of four gives it.
 #include <gtest/gtest.h>
 
-#include "WordModeCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace wordtest;
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 constexpr M kBurn = M::ColorBurnPremultiplied, kDodge = M::ColorDodgePremultiplied,
             kDifference = M::DifferencePremultiplied;
@@ -17,7 +19,7 @@ TEST(Sse41WordPremultiplied, WorkedExamplesOnBothPaths) {
     const WPx white{65535, 65535, 65535, 65535};
     const WPx halfBottom{51400, 25700, 12850, 32768}, emptyBottom{51400, 25700, 12850, 0};
     const WPx bright{0, 65535, 32896, 65535}, halfTop{25700, 38550, 51400, 32768};
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         // Both alphas 0: an empty union alpha makes the reciprocal 0.
         {kBurn, {1000, 2000, 3000, 0}, {4000, 5000, 6000, 0}, 1, {65535, 65535, 65535, 0}},
         {kDodge, {1000, 2000, 3000, 0}, {4000, 5000, 6000, 0}, 1, {0, 0, 0, 0}},

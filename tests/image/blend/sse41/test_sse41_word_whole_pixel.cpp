@@ -7,31 +7,33 @@
 
 #include <gtest/gtest.h>
 
-#include "WordModeCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace wordtest;
+using namespace simdtest;
+using ZQ::Image::blendSse41;
 
 const std::vector<M> kModes = {M::Darken, M::Lighten, M::SoftLight, M::DarkerColor, M::LighterColor};
 
 // The five modes' results for one bottom, top and opacity, in kModes order.
-std::vector<WordCase> fiveModes(const WPx& bottom, const WPx& top, float op, const std::vector<WPx>& want) {
-    std::vector<WordCase> cases;
+std::vector<Case<uint16_t>> fiveModes(const WPx& bottom, const WPx& top, float op, const std::vector<WPx>& want) {
+    std::vector<Case<uint16_t>> cases;
     for (size_t i = 0; i < kModes.size(); ++i) cases.push_back({kModes[i], bottom, top, op, want[i]});
     return cases;
 }
 
 TEST(Sse41WordWholePixel, WithoutWeightTheBottomStays) {
     const WPx bottom{51400, 25700, 12850, 32896};
-    std::vector<WordCase> cases;
+    std::vector<Case<uint16_t>> cases;
     for (float op : {1.0f, 0.5f}) {
         const auto some = fiveModes(bottom, {2570, 64250, 32896, 0}, op, std::vector<WPx>(5, bottom));
         cases.insert(cases.end(), some.begin(), some.end());
     }
     const auto none = fiveModes(bottom, {2570, 64250, 32896, 65535}, 0, std::vector<WPx>(5, bottom));
     cases.insert(cases.end(), none.begin(), none.end());
-    expectEachPath(cases);
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, cases);
 }
 
 TEST(Sse41WordWholePixel, WorkedExamplesOnBothPaths) {
@@ -61,13 +63,13 @@ TEST(Sse41WordWholePixel, WorkedExamplesOnBothPaths) {
                         {51400, 25700, 12850, 65535},
                         {38550, 32125, 32125, 65535}}),
          })
-        expectEachPath(cases);
+        expectEachPath<uint16_t>(blendSse41<uint16_t>, cases);
 }
 
 TEST(Sse41WordWholePixel, HalvesThresholdsAndTiesOnEachPath) {
     const WPx black{0, 0, 0, 65535};
     const WPx grey{28270, 28270, 28270, 65535}, bluish{25700, 27756, 38036, 65535};
-    expectEachPath({
+    expectEachPath<uint16_t>(blendSse41<uint16_t>, {
         // 2.5, 3.5 and 4.5: to even in a group, up alone.
         {M::Darken, {5, 7, 9, 65535}, black, 0.5f, {2, 4, 4, 65535}, WPx{3, 4, 5, 65535}},
         {M::DarkerColor, {5, 7, 9, 65535}, black, 0.5f, {2, 4, 4, 65535}, WPx{3, 4, 5, 65535}},

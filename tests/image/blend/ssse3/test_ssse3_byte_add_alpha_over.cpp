@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3ByteAddAlphaOver, WorkedPixels) {
-    expectBytes({
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, {
         // The colour is 400 in raw units.
         {M::PremultipliedOver, {10, 20, 30, 0}, {200, 200, 200, 255}, 0.5f, {255, 255, 255, 128}},
         {M::PremultipliedOver, {50, 100, 150, 255}, {100, 50, 0, 128}, 1, {125, 100, 75, 255}},

@@ -3,24 +3,27 @@
 // alone compares lumas on raw bytes or calls the shared colour functions and
 // composites in raw units; equal lumas that the two paths settle apart, a
 // half that they round apart, and the grey whose clip divides 0 by 0.
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 const std::vector<M> kSix{M::DarkerColor, M::LighterColor, M::Hue, M::Saturation, M::Color, M::Luminosity};
 
 TEST(Ssse3ByteColourModes, WorkedPixels) {
     const BPx bottom{204, 51, 26, 255}, top{26, 128, 230, 255};
     const BPx halfBottom{204, 51, 26, 128}, halfTop{26, 128, 230, 200};
-    expectBytes({
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, {
         {M::DarkerColor, bottom, top, 1, bottom},
         {M::LighterColor, bottom, top, 1, top},
         {M::Hue, bottom, top, 1, {22, 111, 200, 255}},
@@ -58,22 +61,29 @@ TEST(Ssse3ByteColourModes, WorkedPixels) {
 TEST(Ssse3ByteColourModes, AlphaOfAHalfInEveryMode) {
     const BPx bottom{46, 54, 28, 17}, top{13, 86, 130, 135};
     for (M mode : kSix) {
-        EXPECT_EQ(body<uint8_t>(mode, bottom, top, 0.25f)[3], 48) << "mode " << int(mode) << ", four-pixel body";
-        EXPECT_EQ(alone<uint8_t>(mode, bottom, top, 0.25f)[3], 49) << "mode " << int(mode) << ", pixel alone";
+        EXPECT_EQ(inGroup<uint8_t>(blendSsse3<uint8_t>, mode, bottom, top, 0.25f)[3], 48)
+            << "mode " << int(mode) << ", four-pixel body";
+        EXPECT_EQ(simdtest::alone<uint8_t>(blendSsse3<uint8_t>, mode, bottom, top, 0.25f)[3], 49)
+            << "mode " << int(mode) << ", pixel alone";
     }
 }
 
 TEST(Ssse3ByteColourModes, OtherGreysUnderBlackGiveTheSamePixelInTheGroupAndAlone) {
     for (uint8_t grey : {193, 225}) {
-        const BPx inGroup = body<uint8_t>(M::Luminosity, {grey, grey, grey, 255}, {0, 0, 0, 255}, 0.5f);
-        const BPx byItself = alone<uint8_t>(M::Luminosity, {grey, grey, grey, 255}, {0, 0, 0, 255}, 0.5f);
+        const BPx inGroup = simdtest::inGroup<uint8_t>(blendSsse3<uint8_t>, M::Luminosity, {grey, grey, grey, 255},
+                                                       {0, 0, 0, 255}, 0.5f);
+        const BPx byItself =
+            simdtest::alone<uint8_t>(blendSsse3<uint8_t>, M::Luminosity, {grey, grey, grey, 255}, {0, 0, 0, 255}, 0.5f);
         for (int c = 0; c < 4; ++c)
             EXPECT_LE(std::abs(int(inGroup[c]) - int(byItself[c])), 1) << "grey " << int(grey) << ", channel " << c;
     }
 }
 
 TEST(Ssse3ByteColourModes, TopWithoutWeightKeepsTheBottom) {
-    expectBytes(bottomKeptCases<uint8_t>(kSix, {204, 51, 26, 128}, {26, 128, 230, 200}));
+    expectEachPath<uint8_t>(
+        blendSsse3<uint8_t>,
+        weightlessCases<uint8_t>(kSix, {204, 51, 26, 128}, {26, 128, 230, 200},
+                                 {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity}));
 }
 
 }  // namespace

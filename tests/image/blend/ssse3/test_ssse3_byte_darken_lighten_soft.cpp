@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3ByteDarkenLightenSoft, WorkedPixels) {
-    std::vector<ByteCase> cases = bottomKeptCases<uint8_t>({M::Darken, M::Lighten, M::SoftLight},
-                                                           {200, 100, 50, 128}, {100, 150, 0, 255});
+    std::vector<Case<uint8_t>> cases =
+        weightlessCases<uint8_t>({M::Darken, M::Lighten, M::SoftLight}, {200, 100, 50, 128}, {100, 150, 0, 255},
+                                 {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity});
     cases.insert(cases.end(), {
         {M::Darken, {200, 100, 50, 128}, {100, 150, 0, 255}, 1, {100, 150, 0, 255}},
         {M::Lighten, {200, 100, 50, 128}, {100, 150, 0, 255}, 1, {100, 150, 25, 255}},
@@ -29,13 +33,13 @@ TEST(Ssse3ByteDarkenLightenSoft, WorkedPixels) {
         {M::Darken, {255, 0, 100, 255}, {0, 255, 100, 255}, 2, {0, 0, 100, 255}},
         {M::Lighten, {0, 255, 100, 255}, {255, 0, 100, 255}, 2, {255, 255, 100, 255}},
     });
-    expectBytes(cases);
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, cases);
 }
 
 TEST(Ssse3ByteDarkenLightenSoft, SoftLightAlphaOfAHalf) {
     const BPx bottom{46, 54, 28, 17}, top{13, 86, 130, 135};
-    EXPECT_EQ(body<uint8_t>(M::SoftLight, bottom, top, 0.25f)[3], 48);
-    EXPECT_EQ(alone<uint8_t>(M::SoftLight, bottom, top, 0.25f)[3], 49);
+    EXPECT_EQ(inGroup<uint8_t>(blendSsse3<uint8_t>, M::SoftLight, bottom, top, 0.25f)[3], 48);
+    EXPECT_EQ(simdtest::alone<uint8_t>(blendSsse3<uint8_t>, M::SoftLight, bottom, top, 0.25f)[3], 49);
 }
 
 }  // namespace

@@ -8,19 +8,22 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 const BPx kBottom{200, 100, 50, 255}, kTop{0, 0, 0, 128}, kWant{100, 50, 25, 255};
 
 TEST(Ssse3ByteEntryNormal, OtherModeNumbersReachNormal) {
-    std::vector<ByteCase> cases{{M::NormalSwapped, kTop, kBottom, 1, kWant}};
+    std::vector<Case<uint8_t>> cases{{M::NormalSwapped, kTop, kBottom, 1, kWant}};
     for (int32_t mode : {0, 42, -1, 1000, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
         cases.push_back({M(mode), kBottom, kTop, 1, kWant});
-    expectBytes(cases);
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, cases);
 }
 
 TEST(Ssse3ByteEntryNormal, TheEntryAnswersTrueForEveryMode) {
@@ -34,7 +37,7 @@ TEST(Ssse3ByteEntryNormal, TheEntryAnswersTrueForEveryMode) {
 }
 
 TEST(Ssse3ByteEntryNormal, WorkedPixels) {
-    expectBytes({
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, {
         {M::Normal, {10, 20, 30, 77}, {200, 100, 50, 255}, 1, {200, 100, 50, 255}},
         {M::Normal, {10, 20, 30, 77}, {200, 100, 50, 128}, 0, {10, 20, 30, 77}},
         {M::Normal, {10, 20, 30, 0}, {200, 100, 50, 0}, 1, {10, 20, 30, 0}},
@@ -58,7 +61,7 @@ TEST(Ssse3ByteEntryNormal, ConversionBackRoundsHalfToEvenAndSaturates) {
         {0x3F7F7F80, 254.5f, 254},
     };
     const BPx clearBottom{0, 0, 0, 0}, top{10, 20, 30, 255};
-    std::vector<ByteCase> cases;
+    std::vector<Case<uint8_t>> cases;
     for (const auto& p : products) {
         const float op = fromBits(p.opBits);
         ASSERT_EQ(op * 255.0f, p.product) << "opacity bits " << std::hex << p.opBits;
@@ -72,12 +75,13 @@ TEST(Ssse3ByteEntryNormal, ConversionBackRoundsHalfToEvenAndSaturates) {
         {M::Normal, clearBottom, top, 3e38f, {10, 20, 30, 255}},
         {M::Normal, kBottom, kTop, std::numeric_limits<float>::quiet_NaN(), {0, 0, 0, 0}},
     });
-    expectBytes(cases);
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, cases);
 }
 
 TEST(Ssse3ByteEntryNormal, EveryPositionOfARowGivesTheSamePixel) {
-    expectEveryPosition<uint8_t>(M::Normal, kBottom, kTop, 1, kWant);
-    expectEveryPosition<uint8_t>(M::Normal, {200, 100, 50, 0}, {10, 20, 30, 64}, 1, {10, 20, 30, 64});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Normal, kBottom, kTop, 1, kWant);
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Normal, {200, 100, 50, 0}, {10, 20, 30, 64}, 1,
+                                 {10, 20, 30, 64});
 }
 
 }  // namespace

@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3ByteExclusionDivide, WorkedPixels) {
-    std::vector<ByteCase> cases = bottomKeptCases<uint8_t>({M::Exclusion, M::Subtract, M::Divide, M::Average},
-                                                           {200, 100, 50, 128}, {100, 0, 200, 255});
+    std::vector<Case<uint8_t>> cases = weightlessCases<uint8_t>(
+        {M::Exclusion, M::Subtract, M::Divide, M::Average}, {200, 100, 50, 128}, {100, 0, 200, 255},
+        {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity});
     cases.insert(cases.end(), {
         // Clamping the blend value to 0 first would give (37, 73, 93).
         {M::Subtract, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {6, 13, 19, 192}},
@@ -26,12 +31,14 @@ TEST(Ssse3ByteExclusionDivide, WorkedPixels) {
         // 0.5 and 254.5 go to the even neighbour.
         {M::Average, {0, 254, 11, 255}, {1, 255, 12, 255}, 1, {0, 254, 12, 255}},
     });
-    expectBytes(cases);
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, cases);
 }
 
 TEST(Ssse3ByteExclusionDivide, UnionAlphaAtEveryPosition) {
-    expectEveryPosition<uint8_t>(M::Subtract, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {6, 13, 19, 192});
-    expectEveryPosition<uint8_t>(M::Divide, {200, 100, 50, 128}, {100, 0, 200, 128}, 1, {255, 33, 104, 192});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Subtract, {10, 20, 30, 128}, {100, 200, 250, 128}, 1,
+                                 {6, 13, 19, 192});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Divide, {200, 100, 50, 128}, {100, 0, 200, 128}, 1,
+                                 {255, 33, 104, 192});
 }
 
 }  // namespace

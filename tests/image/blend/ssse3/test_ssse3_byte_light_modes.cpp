@@ -7,15 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3ByteLightModes, WorkedPixels) {
     const BPx dBottom{200, 50, 0, 255}, dTop{50, 200, 255, 255};
-    expectBytes({
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, {
         {M::Overlay, {64, 128, 192, 255}, {128, 128, 128, 255}, 1, {64, 128, 192, 255}},
         {M::Overlay, {64, 128, 192, 255}, {200, 30, 100, 255}, 1, {100, 31, 178, 255}},
         {M::HardLight, {64, 128, 192, 255}, {200, 30, 100, 255}, 1, {173, 30, 151, 255}},
@@ -40,8 +43,10 @@ TEST(Ssse3ByteLightModes, WorkedPixels) {
 }
 
 TEST(Ssse3ByteLightModes, UnionAlphaAtEveryPosition) {
-    expectEveryPosition<uint8_t>(M::Difference, {200, 50, 0, 128}, {50, 200, 255, 128}, 1, {133, 133, 170, 192});
-    expectEveryPosition<uint8_t>(M::VividLight, {100, 200, 255, 255}, {0, 255, 128, 255}, 1, {0, 255, 255, 255});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Difference, {200, 50, 0, 128}, {50, 200, 255, 128}, 1,
+                                 {133, 133, 170, 192});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::VividLight, {100, 200, 255, 255}, {0, 255, 128, 255}, 1,
+                                 {0, 255, 255, 255});
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 constexpr BPx kBottom{10, 20, 30, 255};
 
@@ -22,7 +24,7 @@ TEST(Ssse3ByteMaskModes, WorkedAlphas) {
     const BPx top{96, 181, 81, 128}, white{255, 255, 255, 255}, faint{96, 181, 81, 1}, opaque{96, 181, 81, 255};
     const BPx half{kBottom[0], kBottom[1], kBottom[2], 200};
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    expectBytes({
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, {
         // The effect's frames without a flash.
         {M::LumaMask, kBottom, top, 0, masked(0)},
         {M::InverseAlphaMask, half, top, 0, half},
@@ -49,7 +51,7 @@ TEST(Ssse3ByteMaskModes, AlphaMasksAtFullOpacityAgreeForEveryPairOfAlphas) {
             std::vector<BPx> bottoms(256, masked(uint8_t(b))), tops(256);
             for (int t = 0; t < 256; ++t) tops[size_t(t)] = {96, 181, 81, uint8_t(t)};
             const auto row = [&](size_t outputShift) {
-                return simdtest::blendShiftedRow<uint8_t>(ZQ::Image::blendSsse3<uint8_t>, int32_t(mode), bottoms,
+                return blendRow<uint8_t>(blendSsse3<uint8_t>, int32_t(mode), bottoms,
                                                           tops, 1, {outputShift, 0, 0});
             };
             const std::vector<BPx> grouped = row(0), single = row(1);
@@ -70,8 +72,8 @@ TEST(Ssse3ByteMaskModes, RowsRoundAsTheirPixelsArePlaced) {
     constexpr size_t kWidth = 6;
     const std::vector<BPx> bottoms(kWidth, kBottom), tops(kWidth, BPx{96, 181, 81, 1});
     for (size_t outputShift : {size_t(0), size_t(1)}) {
-        const std::vector<BPx> got = simdtest::blendShiftedRow<uint8_t>(
-            ZQ::Image::blendSsse3<uint8_t>, int32_t(M::AlphaMask), bottoms, tops, 0.5f, {outputShift, 0, 0});
+        const std::vector<BPx> got = blendRow<uint8_t>(
+            blendSsse3<uint8_t>, int32_t(M::AlphaMask), bottoms, tops, 0.5f, {outputShift, 0, 0});
         for (size_t i = 0; i < kWidth; ++i)
             EXPECT_EQ(text(got[i]), text(masked(outputShift == 0 && i < 4 ? 0 : 1)))
                 << "output " << outputShift << " bytes off the grid, pixel " << i;

@@ -7,17 +7,23 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 const std::vector<M> kSeven{M::Multiply,   M::ColorBurn,  M::LinearBurn, M::Add,
                             M::Screen,     M::ColorDodge, M::LinearDodge};
 
 TEST(Ssse3ByteMultiplyDodgeModes, WorkedPixels) {
-    std::vector<ByteCase> cases = bottomKeptCases<uint8_t>(kSeven, {200, 100, 50, 128}, {100, 200, 250, 255});
+    std::vector<Case<uint8_t>> cases =
+        weightlessCases<uint8_t>(kSeven, {200, 100, 50, 128}, {100, 200, 250, 255},
+                                 {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity});
     for (M mode : kSeven) cases.push_back({mode, {200, 100, 50, 0}, {100, 200, 250, 0}, 1, {200, 100, 50, 0}});
     cases.insert(cases.end(), {
         {M::Multiply, {255, 128, 0, 255}, {128, 128, 128, 255}, 1, {128, 64, 0, 255}},
@@ -36,13 +42,16 @@ TEST(Ssse3ByteMultiplyDodgeModes, WorkedPixels) {
         {M::Add, {200, 100, 50, 128}, {100, 200, 250, 255}, 0.5f, {200, 200, 200, 192}},
         {M::Multiply, {200, 100, 50, 0}, {100, 100, 100, 128}, 0.5f, {100, 100, 100, 64}},
     });
-    expectBytes(cases);
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, cases);
 }
 
 TEST(Ssse3ByteMultiplyDodgeModes, EveryPositionOfARowGivesTheSamePixel) {
-    expectEveryPosition<uint8_t>(M::Multiply, {200, 100, 50, 0}, {100, 100, 100, 128}, 0.5f, {100, 100, 100, 64});
-    expectEveryPosition<uint8_t>(M::Add, {10, 20, 30, 128}, {100, 200, 250, 128}, 1, {73, 147, 187, 192});
-    expectEveryPosition<uint8_t>(M::ColorDodge, {0, 128, 255, 255}, {255, 128, 254, 255}, 1, {255, 255, 255, 255});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Multiply, {200, 100, 50, 0}, {100, 100, 100, 128}, 0.5f,
+                                 {100, 100, 100, 64});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Add, {10, 20, 30, 128}, {100, 200, 250, 128}, 1,
+                                 {73, 147, 187, 192});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::ColorDodge, {0, 128, 255, 255}, {255, 128, 254, 255}, 1,
+                                 {255, 255, 255, 255});
 }
 
 }  // namespace

@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3ByteNegationPhoenix, WorkedPixels) {
-    std::vector<ByteCase> cases = bottomKeptCases<uint8_t>({M::Negation, M::Reflect, M::Glow, M::Phoenix},
-                                                           {100, 200, 30, 128}, {200, 50, 254, 255});
+    std::vector<Case<uint8_t>> cases = weightlessCases<uint8_t>(
+        {M::Negation, M::Reflect, M::Glow, M::Phoenix}, {100, 200, 30, 128}, {200, 50, 254, 255},
+        {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity});
     cases.insert(cases.end(), {
         {M::Negation, {64, 191, 0, 255}, {128, 191, 255, 255}, 1, {192, 128, 255, 255}},
         {M::Negation, {64, 191, 0, 255}, {128, 191, 255, 128}, 1, {128, 159, 128, 255}},
@@ -28,12 +33,14 @@ TEST(Ssse3ByteNegationPhoenix, WorkedPixels) {
         // Alpha 127.5 goes to the even 128.
         {M::Phoenix, {64, 191, 128, 0}, {191, 64, 128, 255}, 0.5f, {191, 64, 128, 128}},
     });
-    expectBytes(cases);
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, cases);
 }
 
 TEST(Ssse3ByteNegationPhoenix, EveryPositionOfARowGivesTheSamePixel) {
-    expectEveryPosition<uint8_t>(M::Reflect, {128, 204, 0, 255}, {128, 128, 255, 255}, 1, {129, 255, 255, 255});
-    expectEveryPosition<uint8_t>(M::Phoenix, {64, 191, 128, 0}, {191, 64, 128, 255}, 0.5f, {191, 64, 128, 128});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Reflect, {128, 204, 0, 255}, {128, 128, 255, 255}, 1,
+                                 {129, 255, 255, 255});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::Phoenix, {64, 191, 128, 0}, {191, 64, 128, 255}, 0.5f,
+                                 {191, 64, 128, 128});
 }
 
 }  // namespace

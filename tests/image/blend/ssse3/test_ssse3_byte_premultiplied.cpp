@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3BytePremultiplied, WorkedPixels) {
-    expectBytes({
+    expectEachPath<uint8_t>(blendSsse3<uint8_t>, {
         // About -0.33 and 1.33 before the store.
         {M::ColorBurnPremultiplied, {0, 0, 0, 128}, {0, 0, 0, 128}, 1, {0, 0, 0, 192}},
         {M::ColorDodgePremultiplied, {255, 255, 255, 128}, {255, 255, 255, 128}, 1, {255, 255, 255, 192}},
@@ -27,10 +30,10 @@ TEST(Ssse3BytePremultiplied, WorkedPixels) {
 }
 
 TEST(Ssse3BytePremultiplied, EveryPositionOfARowGivesTheSamePixel) {
-    expectEveryPosition<uint8_t>(M::ColorBurnPremultiplied, {200, 100, 50, 255}, {100, 150, 200, 255}, 1,
-                                 {115, 0, 0, 255});
-    expectEveryPosition<uint8_t>(M::ColorDodgePremultiplied, {255, 255, 255, 128}, {255, 255, 255, 128}, 1,
-                                 {255, 255, 255, 192});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::ColorBurnPremultiplied, {200, 100, 50, 255},
+                                 {100, 150, 200, 255}, 1, {115, 0, 0, 255});
+    expectEveryPosition<uint8_t>(blendSsse3<uint8_t>, M::ColorDodgePremultiplied, {255, 255, 255, 128},
+                                 {255, 255, 255, 128}, 1, {255, 255, 255, 192});
 }
 
 }  // namespace

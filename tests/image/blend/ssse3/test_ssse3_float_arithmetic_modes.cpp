@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 const M kModes[] = {M::Multiply,  M::LinearBurn, M::Add,     M::Screen,   M::LinearDodge, M::Difference,
                     M::Exclusion, M::Subtract,   M::Average, M::Negation, M::Phoenix};
@@ -22,7 +24,7 @@ constexpr float kLastBits = 2.5e-7f;
 TEST(Ssse3FloatArithmeticModes, TopWithoutWeightAndEmptyBottoms) {
     const FPx bottom{0.2f, 0.5f, 0.9f, 0.6f}, top{0.7f, 0.3f, 0.1f, 0.8f};
     const FPx clearBottom{0.2f, 0.5f, 0.9f, 0.0f}, clearTop{0.7f, 0.3f, 0.1f, 0.0f};
-    std::vector<FloatCase> cases;
+    std::vector<Case<float>> cases;
     for (M mode : kModes) {
         const std::string name = "mode " + std::to_string(int(mode));
         cases.push_back({name + ", op 0", mode, bottom, top, 0.0f, bottom});
@@ -31,12 +33,12 @@ TEST(Ssse3FloatArithmeticModes, TopWithoutWeightAndEmptyBottoms) {
         // k = 1 and (Ct - Cb) + Cb, whatever B.
         cases.push_back({name + ", transparent bottom", mode, clearBottom, top, 1.0f, top, std::nullopt, kLastBits});
     }
-    expectFloatCases(cases);
+    expectEachPath<float>(blendSsse3<float>, cases);
 }
 
 TEST(Ssse3FloatArithmeticModes, OpaqueWorkedPixels) {
     const FPx b7{0.7f, 0.7f, 0.7f, 1}, t6{0.6f, 0.6f, 0.6f, 1};
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"add runs past 1", M::Add, b7, t6, 1.0f, {1.3f, 1.3f, 1.3f, 1}, std::nullopt, kAbout},
         {"subtract", M::Subtract, b7, t6, 1.0f, {0.1f, 0.1f, 0.1f, 1}, std::nullopt, kAbout},
         {"subtract runs below 0", M::Subtract, {0.2f, 0.2f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 1}, 1.0f,

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -23,20 +25,20 @@ FPx grey(float v, float a = 1.0f) { return {v, v, v, a}; }
 
 TEST(Ssse3FloatBurnDodgeModes, TopWithoutWeight) {
     const FPx bottom{0.2f, 0.5f, 0.9f, 0.6f}, top{0.0f, 0.5f, 1.0f, 0.8f};
-    std::vector<FloatCase> cases;
+    std::vector<Case<float>> cases;
     for (M mode : {M::ColorBurn, M::ColorDodge, M::Overlay, M::HardLight, M::LinearLight, M::VividLight, M::PinLight,
                    M::HardMix, M::Divide, M::Reflect, M::Glow}) {
         const std::string name = "mode " + std::to_string(int(mode));
         cases.push_back({name + ", op 0", mode, bottom, top, 0.0f, bottom});
         cases.push_back({name + ", top alpha 0", mode, bottom, {0.0f, 0.5f, 1.0f, 0.0f}, 1.0f, bottom});
     }
-    expectFloatCases(cases);
+    expectEachPath<float>(blendSsse3<float>, cases);
 }
 
 // Opaque pairs at op 1, where out is B up to the last bits.
 TEST(Ssse3FloatBurnDodgeModes, OpaqueBlendValues) {
     const FPx quarter = grey(0.25f), half = grey(0.5f);
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"colour burn of a top 0 is 0", M::ColorBurn, quarter, grey(0), 1.0f, grey(0)},
         {"colour burn of a top -1", M::ColorBurn, half, grey(-1), 1.0f, grey(1.5f)},
         {"colour dodge of a top 1 is 1", M::ColorDodge, quarter, grey(1), 1.0f, grey(1)},
@@ -65,7 +67,7 @@ TEST(Ssse3FloatBurnDodgeModes, OpaqueBlendValues) {
 // infinity times zero where the top or the bottom has no weight.
 TEST(Ssse3FloatBurnDodgeModes, DivideByADenormalTop) {
     const float tiny = std::numeric_limits<float>::denorm_min();
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"opaque", M::Divide, grey(1), grey(tiny), 1.0f, grey(kInf)},
         {"transparent top", M::Divide, grey(1), grey(tiny, 0.0f), 1.0f, {kNaN, kNaN, kNaN, 1}},
         {"bottom alpha 0", M::Divide, grey(1, 0.0f), grey(tiny), 1.0f, {kNaN, kNaN, kNaN, 1}},

@@ -5,18 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 const FPx kHalfBottom{0.2f, 0.4f, 0.6f, 0.5f}, kHalfTop{1.0f, 0.0f, 0.5f, 0.5f};
 const FPx kGrey{0.5f, 0.5f, 0.5f, 1.0f}, kOutOfRange{1.5f, 0.5f, -0.25f, 1.0f};
 const FPx kWarm{0.8f, 0.4f, 0.2f, 1.0f}, kCool{0.1f, 0.6f, 0.3f, 1.0f};
 
 TEST(Ssse3FloatColourModes, WorkedPixels) {
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"darker colour", M::DarkerColor, kHalfBottom, kHalfTop, 1.0f,
          {0.733333349f, 0.133333325f, 0.533333361f, 0.75f}},
         {"lighter colour", M::LighterColor, kHalfBottom, kHalfTop, 1.0f,
@@ -42,13 +44,13 @@ TEST(Ssse3FloatColourModes, WorkedPixels) {
 
 TEST(Ssse3FloatColourModes, TopWithoutWeightKeepsTheBottom) {
     const FPx bottom{0.8f, 0.4f, 0.2f, 0.6f};
-    std::vector<FloatCase> cases;
+    std::vector<Case<float>> cases;
     for (M mode : {M::DarkerColor, M::LighterColor, M::Hue, M::Saturation, M::Color, M::Luminosity}) {
         const std::string name = "mode " + std::to_string(int(mode));
         cases.push_back({name + ", op 0", mode, bottom, kCool, 0.0f, bottom});
         cases.push_back({name + ", top alpha 0", mode, bottom, {0.1f, 0.6f, 0.3f, 0.0f}, 1.0f, bottom});
     }
-    expectFloatCases(cases);
+    expectEachPath<float>(blendSsse3<float>, cases);
 }
 
 }  // namespace

@@ -7,16 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3FloatMaskModes, WorkedPixels) {
     const FPx bottom{0.6f, 0.7f, 0.8f, 0.5f}, opaqueBottom{0.6f, 0.7f, 0.8f, 1.0f};
     const FPx grey{0.3f, 0.3f, 0.3f, 1.0f}, white{1, 1, 1, 1}, black{0, 0, 0, 1};
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"luma mask of a mid grey", M::LumaMask, {0.1f, 0.2f, 0.3f, 0.8f}, {0.5f, 0.5f, 0.5f, 1.0f}, 1.0f,
          {0.1f, 0.2f, 0.3f, 0.4f}},
         // Blue-first and red-first luma sums of the same grey.
@@ -45,11 +47,12 @@ TEST(Ssse3FloatMaskModes, BottomColourPassesBitForBit) {
     const FPx bottom{nan, -inf, -0.0f, 0.5f}, top{0.2f, 0.4f, 0.6f, 1.0f};
     for (M mode : {M::AlphaMask, M::LumaMask, M::InverseAlphaMask, M::InverseLumaMask}) {
         for (bool alone : {false, true}) {
-            const FPx got = alone ? floatAlone(mode, bottom, top, 1.0f) : floatBody(mode, bottom, top, 1.0f);
+            const FPx got = alone ? simdtest::alone(blendSsse3<float>, mode, bottom, top, 1.0f)
+                                  : inGroup(blendSsse3<float>, mode, bottom, top, 1.0f);
             EXPECT_EQ(0, std::memcmp(got.data(), bottom.data(), 3 * sizeof(float)))
                 << "mode " << int(mode) << (alone ? ", pixel alone: " : ", four-pixel body: ")
-                << simdtest::describe(got[0]) << ", " << simdtest::describe(got[1]) << ", "
-                << simdtest::describe(got[2]);
+                << text(got[0]) << ", " << text(got[1]) << ", "
+                << text(got[2]);
         }
     }
 }

@@ -2,14 +2,16 @@
 // paths, nothing clamped, and the union alpha whichever path a pixel takes.
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3FloatNormal, WorkedPixels) {
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"half over half", M::Normal, {0.2f, 0.4f, 0.6f, 0.5f}, {1.0f, 0.0f, 0.5f, 0.5f}, 1.0f,
          {0.733333349f, 0.133333325f, 0.533333361f, 0.75f}},
         // (Ct - Cb) + Cb, not the top's 0.1.
@@ -22,7 +24,7 @@ TEST(Ssse3FloatNormal, WorkedPixels) {
 
 TEST(Ssse3FloatNormal, TopWithoutWeightKeepsTheBottom) {
     const FPx bottom{0.2f, 0.4f, 0.6f, 0.5f}, top{1.0f, 0.0f, 0.5f, 0.5f};
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"op 0", M::Normal, bottom, top, 0.0f, bottom},
         {"top alpha 0", M::Normal, bottom, {1.0f, 0.0f, 0.5f, 0.0f}, 1.0f, bottom},
         {"both alphas 0", M::Normal, {0.2f, 0.4f, 0.6f, 0.0f}, {1.0f, 0.0f, 0.5f, 0.0f}, 1.0f,

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // "The top's colour up to the last bit."
@@ -18,7 +20,7 @@ constexpr float kLastBit = 6e-8f;
 
 TEST(Ssse3FloatWholePixel, TopAtOpacityZero) {
     const FPx bottom{0.25f, 0.5f, 0.75f, 1.0f}, top{0.5f, 0.125f, 0.25f, 1.0f};
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"darken", M::Darken, bottom, top, 0.0f, bottom},
         {"lighten", M::Lighten, bottom, top, 0.0f, bottom},
         {"soft light", M::SoftLight, bottom, top, 0.0f, bottom},
@@ -31,7 +33,7 @@ TEST(Ssse3FloatWholePixel, TopAtOpacityZero) {
 TEST(Ssse3FloatWholePixel, DarkenAndLighten) {
     const FPx light{0.8f, 0.8f, 0.8f, 1.0f}, dark{0.4f, 0.4f, 0.4f, 1.0f};
     const FPx clearBottom{0.7f, 0.7f, 0.7f, 0.0f}, top{0.3f, 0.6f, 0.9f, 1.0f};
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"darken", M::Darken, light, dark, 1.0f, dark},
         {"lighten", M::Lighten, light, dark, 1.0f, light},
         {"darken over a transparent bottom", M::Darken, clearBottom, top, 1.0f, top, std::nullopt, kLastBit},
@@ -44,7 +46,7 @@ TEST(Ssse3FloatWholePixel, PremultipliedBurnDodgeDifference) {
     const FPx clearBottom{0.3f, 0.6f, 0.9f, 0.0f}, clearTop{0.2f, 0.5f, 0.7f, 0.0f};
     // Aout rounds to 0.99999994, so 1 - 1 / Aout.
     const float belowZero = -0.00000011920929f;
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"burn, black top over opaque", M::ColorBurnPremultiplied, opaque, {0, 0, 0, 1}, 1.0f, {0, 0, 0, 1}},
         {"burn, black top over alpha 0.3", M::ColorBurnPremultiplied, thin, {0, 0, 0, 1}, 1.0f,
          {belowZero, belowZero, belowZero, 0.99999994f}},
@@ -58,14 +60,14 @@ TEST(Ssse3FloatWholePixel, PremultipliedBurnDodgeDifference) {
 
 TEST(Ssse3FloatWholePixel, SoftLightLowBranchSumsInTwoOrders) {
     const FPx tenth{0.1f, 0.1f, 0.1f, 1.0f};
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"grey 0.1 under 0.1", M::SoftLight, tenth, tenth, 1.0f, {0.0280000046f, 0.0280000046f, 0.0280000046f, 1.0f},
          FPx{0.0279999971f, 0.0279999971f, 0.0279999971f, 1.0f}},
     });
 }
 
 TEST(Ssse3FloatWholePixel, AddAlphaAndPremultipliedOver) {
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         // A = min(1.25, 1) and k' = 0.5 / 1.
         {"add alpha limits the sum to 1", M::AddAlpha, {0.25f, 0.25f, 0.25f, 0.75f}, {0.75f, 0.75f, 0.75f, 0.5f}, 1.0f,
          {0.5f, 0.5f, 0.5f, 1.0f}},

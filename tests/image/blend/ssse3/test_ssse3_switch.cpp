@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 constexpr int32_t kOutsideModes[] = {0, 42, 255, -1, std::numeric_limits<int32_t>::min(),
                                      std::numeric_limits<int32_t>::max()};
@@ -20,37 +22,37 @@ TEST(Ssse3Switch, ModesOutsideTheTableBlendAsNormal) {
     const FPx fb{0.2f, 0.4f, 0.6f, 0.5f}, ft{1.0f, 0.0f, 0.5f, 0.5f};
     const FPx fwant{0.733333349f, 0.133333325f, 0.533333361f, 0.75f};
     const WPx wb{1000, 2000, 3000, 32768}, wt{60000, 50000, 40000, 32768}, wwant{40334, 34000, 27667, 49152};
-    std::vector<FloatCase> floats;
-    std::vector<WordCase> words;
+    std::vector<Case<float>> floats;
+    std::vector<Case<uint16_t>> words;
     for (int32_t mode : kOutsideModes) {
         floats.push_back({"mode " + std::to_string(mode), M(mode), fb, ft, 1.0f, fwant});
         words.push_back({M(mode), wb, wt, 1.0f, wwant});
     }
-    expectFloatCases(floats);
-    expectWordCases(words);
+    expectEachPath<float>(blendSsse3<float>, floats);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, words);
 }
 
 TEST(Ssse3Switch, NormalSwappedTakesInputOneAsTheBottom) {
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"op 0 gives input 1", M::NormalSwapped, {0.2f, 0.4f, 0.6f, 0.5f}, {1.0f, 0.0f, 0.5f, 0.25f}, 0.0f,
          {1.0f, 0.0f, 0.5f, 0.25f}},
         // Input 0 over a transparent input 1.
         {"op 1 over a transparent input 1", M::NormalSwapped, {0.1f, 0.1f, 0.1f, 1.0f}, {0.7f, 0.7f, 0.7f, 0.0f}, 1.0f,
          {0.100000024f, 0.100000024f, 0.100000024f, 1.0f}},
     });
-    expectWordCases({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         {M::NormalSwapped, {1000, 2000, 3000, 40000}, {60000, 50000, 40000, 65535}, 0.0f, {60000, 50000, 40000, 65535}},
         {M::NormalSwapped, {60000, 50000, 40000, 30000}, {1000, 2000, 3000, 0}, 1.0f, {60000, 50000, 40000, 30000}},
     });
 }
 
 TEST(Ssse3Switch, ModeTwentyNineIsLuminosityAndThirtyOneTheLumaMask) {
-    expectFloatCases({
+    expectEachPath<float>(blendSsse3<float>, {
         {"luminosity", M(29), {0.2f, 0.4f, 0.6f, 0.5f}, {1.0f, 0.0f, 0.5f, 0.5f}, 1.0f,
          {0.464333355f, 0.264333338f, 0.564333379f, 0.75f}, FPx{0.464333355f, 0.264333308f, 0.56433332f, 0.75f}},
         {"luma mask", M(31), {0.1f, 0.2f, 0.3f, 0.8f}, {0.5f, 0.5f, 0.5f, 1.0f}, 1.0f, {0.1f, 0.2f, 0.3f, 0.4f}},
     });
-    expectWordCases({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         // Color of the same pair would give (2949, 29163, 55377).
         {M(29), {52428, 13107, 6554, 65535}, {6554, 32768, 58982, 65535}, 1.0f, {56033, 16712, 10159, 65535}},
         // Normal would give the white top.

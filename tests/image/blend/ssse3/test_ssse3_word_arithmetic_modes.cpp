@@ -5,38 +5,38 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/ModeGrid.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
+
+// Opaque pairs at opacity 1, and a half-covered bottom under an opaque top at
+// opacity 1 and 0.5.
+const std::vector<Input<uint16_t>> kInputs = {
+    {{16384, 49152, 32768, 65535}, {49152, 16384, 32768, 65535}, 1.0f},
+    {{52428, 13107, 6554, 32768}, {39321, 26214, 0, 65535}, 1.0f},
+    {{52428, 13107, 6554, 32768}, {39321, 26214, 0, 65535}, 0.5f},
+};
 
 TEST(Ssse3WordArithmeticModes, WorkedPixels) {
-    const WPx bottomA{16384, 49152, 32768, 65535}, topA{49152, 16384, 32768, 65535};
-    const WPx bottomB{52428, 13107, 6554, 32768}, topB{39321, 26214, 0, 65535};
-    struct Row {
-        M mode;
-        WPx a, b, c;
-    };
-    const Row rows[] = {
-        {M::Multiply, {12288, 12288, 16384, 65535}, {35389, 15728, 0, 65535}, {41069, 14854, 2185, 49152}},
-        {M::LinearBurn, {1, 1, 1, 65535}, {32767, 13107, 0, 65535}, {39321, 13107, 2185, 49152}},
-        {M::Add, {65535, 65535, 65535, 65535}, {65535, 32768, 3277, 65535}, {61166, 26214, 4369, 49152}},
-        {M::Screen, {53248, 53248, 49152, 65535}, {49807, 30146, 3277, 65535}, {50681, 24466, 4369, 49152}},
-        {M::LinearDodge, {65535, 65535, 65535, 65535}, {52428, 32768, 3277, 65535}, {52428, 26214, 4369, 49152}},
-    };
-    std::vector<WordCase> cases;
-    for (const Row& r : rows) {
-        cases.push_back({r.mode, bottomA, topA, 1.0f, r.a});
-        cases.push_back({r.mode, bottomB, topB, 1.0f, r.b});
-        cases.push_back({r.mode, bottomB, topB, 0.5f, r.c});
-    }
-    expectWordCases(cases);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, gridCases<uint16_t>(kInputs, {
+        {M::Multiply, {{12288, 12288, 16384, 65535}, {35389, 15728, 0, 65535}, {41069, 14854, 2185, 49152}}},
+        {M::LinearBurn, {{1, 1, 1, 65535}, {32767, 13107, 0, 65535}, {39321, 13107, 2185, 49152}}},
+        {M::Add, {{65535, 65535, 65535, 65535}, {65535, 32768, 3277, 65535}, {61166, 26214, 4369, 49152}}},
+        {M::Screen, {{53248, 53248, 49152, 65535}, {49807, 30146, 3277, 65535}, {50681, 24466, 4369, 49152}}},
+        {M::LinearDodge, {{65535, 65535, 65535, 65535}, {52428, 32768, 3277, 65535}, {52428, 26214, 4369, 49152}}},
+    }));
 }
 
 TEST(Ssse3WordArithmeticModes, TopWithoutWeightAndEmptyBottoms) {
-    expectWordCases(wordtest::zeroWeightCases({M::Multiply, M::LinearBurn, M::Add, M::Screen, M::LinearDodge},
-                                              {52428, 13107, 6554, 32768}, {39321, 26214, 0, 65535}));
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>,
+                             weightlessCases<uint16_t>({M::Multiply, M::LinearBurn, M::Add, M::Screen, M::LinearDodge},
+                                                       {52428, 13107, 6554, 32768}, {39321, 26214, 0, 65535}));
 }
 
 }  // namespace

@@ -7,16 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3WordColourModes, WorkedPixels) {
     const WPx red{65535, 0, 0, 65535}, white{65535, 65535, 65535, 65535}, black{0, 0, 0, 65535};
     const WPx bottom{52428, 13107, 6554, 65535}, top{6554, 32768, 58982, 65535};
-    expectWords({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         {M::Luminosity, red, white, 1, white},
         {M::Color, black, red, 1, black},
         {M::Saturation, bottom, top, 1, {56463, 11525, 4035, 65535}},
@@ -37,8 +40,11 @@ TEST(Ssse3WordColourModes, WorkedPixels) {
 }
 
 TEST(Ssse3WordColourModes, TopWithoutWeightKeepsTheBottom) {
-    expectWords(bottomKeptCases<uint16_t>({M::Hue, M::Saturation, M::Color, M::Luminosity},
-                                          {52428, 13107, 6554, 32768}, {6554, 32768, 58982, 65535}));
+    expectEachPath<uint16_t>(
+        blendSsse3<uint16_t>,
+        weightlessCases<uint16_t>({M::Hue, M::Saturation, M::Color, M::Luminosity}, {52428, 13107, 6554, 32768},
+                                  {6554, 32768, 58982, 65535},
+                                  {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity}));
 }
 
 }  // namespace

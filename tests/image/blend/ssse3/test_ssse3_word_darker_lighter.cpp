@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3WordDarkerLighter, WorkedPixels) {
-    expectWordCases({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         {M::DarkerColor, {1000, 2000, 3000, 32768}, {60000, 50000, 40000, 32768}, 1.0f, {20666, 18000, 15333, 49152}},
         {M::LighterColor, {1000, 2000, 3000, 32768}, {60000, 50000, 40000, 32768}, 1.0f, {40334, 34000, 27667, 49152}},
         {M::DarkerColor, {50000, 30000, 10000, 65535}, {10000, 40000, 20000, 65535}, 1.0f,
@@ -31,8 +34,9 @@ TEST(Ssse3WordDarkerLighter, WorkedPixels) {
 }
 
 TEST(Ssse3WordDarkerLighter, TopWithoutWeightAndEmptyBottoms) {
-    expectWordCases(wordtest::zeroWeightCases({M::DarkerColor, M::LighterColor}, {50000, 30000, 10000, 40000},
-                                              {10000, 40000, 20000, 50000}));
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>,
+                             weightlessCases<uint16_t>({M::DarkerColor, M::LighterColor}, {50000, 30000, 10000, 40000},
+                                                       {10000, 40000, 20000, 50000}));
 }
 
 }  // namespace

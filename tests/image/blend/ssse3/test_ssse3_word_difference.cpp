@@ -9,17 +9,22 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 const WPx kBottom{60000, 100, 0, 65535}, kTop{100, 60000, 65535, 65535}, kWant{59900, 59900, 65535, 65535};
 
 TEST(Ssse3WordDifference, WorkedPixels) {
     const WPx bottom{51400, 25700, 12850, 32768}, top{2570, 64250, 32896, 32896};
-    std::vector<WordCase> cases = bottomKeptCases<uint16_t>({M::Difference}, bottom, top);
+    std::vector<Case<uint16_t>> cases = weightlessCases<uint16_t>(
+        {M::Difference}, bottom, top, {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity});
     cases.insert(cases.end(), {
         {M::Difference, kBottom, kTop, 1, kWant},
         // A transparent bottom takes the top's colour, alpha At'.
@@ -28,7 +33,7 @@ TEST(Ssse3WordDifference, WorkedPixels) {
         // Both alphas 0: k = At' = 0, the bottom's colour with alpha 0.
         {M::Difference, {51400, 25700, 12850, 0}, {2570, 64250, 32896, 0}, 1, {51400, 25700, 12850, 0}},
     });
-    expectWords(cases);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, cases);
 }
 
 // Over a transparent bottom under an opaque top the output alpha is the
@@ -52,7 +57,7 @@ TEST(Ssse3WordDifference, ConversionBackRoundsTheBiasedProduct) {
         {0x3E800181, 16384.5f + 1.0f / 512, 16385},
     };
     const WPx clearBottom{0, 0, 0, 0}, top{1000, 2000, 3000, 65535};
-    std::vector<WordCase> cases;
+    std::vector<Case<uint16_t>> cases;
     for (const auto& p : products) {
         const float op = fromBits(p.opBits);
         ASSERT_EQ(op * 65535.0f, p.product) << "opacity bits " << std::hex << p.opBits;
@@ -70,11 +75,11 @@ TEST(Ssse3WordDifference, ConversionBackRoundsTheBiasedProduct) {
         // Not a number.
         {M::Difference, kBottom, kTop, nan, {0, 0, 0, 0}},
     });
-    expectWords(cases);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, cases);
 }
 
 TEST(Ssse3WordDifference, EveryPositionOfARowGivesTheSamePixel) {
-    expectEveryPosition<uint16_t>(M::Difference, kBottom, kTop, 1, kWant);
+    expectEveryPosition<uint16_t>(blendSsse3<uint16_t>, M::Difference, kBottom, kTop, 1, kWant);
 }
 
 TEST(Ssse3WordDifference, InPlaceOverEitherInput) {

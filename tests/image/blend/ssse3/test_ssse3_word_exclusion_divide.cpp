@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3WordExclusionDivide, WorkedPixels) {
-    std::vector<WordCase> cases = bottomKeptCases<uint16_t>({M::Exclusion, M::Subtract, M::Divide, M::Average},
-                                                            {40000, 100, 50, 32768}, {20000, 0, 200, 65535});
+    std::vector<Case<uint16_t>> cases = weightlessCases<uint16_t>(
+        {M::Exclusion, M::Subtract, M::Divide, M::Average}, {40000, 100, 50, 32768}, {20000, 0, 200, 65535},
+        {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity});
     cases.insert(cases.end(), {
         // Clamping the blend value to 0 first would give (3667, 7333, 11000).
         {M::Subtract, {1000, 2000, 3000, 32768}, {10000, 20000, 30000, 32768}, 1, {667, 1333, 2000, 49152}},
@@ -26,13 +31,13 @@ TEST(Ssse3WordExclusionDivide, WorkedPixels) {
         // 0.5, 1.5 and 65534.5 go to the even neighbour.
         {M::Average, {0, 1, 65534, 65535}, {1, 2, 65535, 65535}, 1, {0, 2, 65534, 65535}},
     });
-    expectWords(cases);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, cases);
 }
 
 TEST(Ssse3WordExclusionDivide, UnionAlphaAtEveryPosition) {
-    expectEveryPosition<uint16_t>(M::Subtract, {1000, 2000, 3000, 32768}, {10000, 20000, 30000, 32768}, 1,
-                                  {667, 1333, 2000, 49152});
-    expectEveryPosition<uint16_t>(M::Divide, {40000, 100, 50, 65535}, {20000, 0, 200, 65535}, 1,
+    expectEveryPosition<uint16_t>(blendSsse3<uint16_t>, M::Subtract, {1000, 2000, 3000, 32768},
+                                  {10000, 20000, 30000, 32768}, 1, {667, 1333, 2000, 49152});
+    expectEveryPosition<uint16_t>(blendSsse3<uint16_t>, M::Divide, {40000, 100, 50, 65535}, {20000, 0, 200, 65535}, 1,
                                   {65535, 0, 16384, 65535});
 }
 

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 const M kModes[] = {M::ColorBurn, M::ColorDodge, M::Overlay,  M::HardLight,
                     M::LinearLight, M::VividLight, M::PinLight, M::HardMix};
@@ -38,28 +40,28 @@ TEST(Ssse3WordLightModes, WorkedPixels) {
         {{32769, 32768, 32768, 65535}, {0, 65535, 52428, 65535}, {32768, 32767, 32768, 65535}, {45875, 19660, 0, 65535}},
         {{65535, 65535, 65535, 65535}, {0, 65535, 65535, 65535}, {65535, 65535, 65535, 65535}, {52428, 13107, 0, 65535}},
     };
-    std::vector<WordCase> cases;
+    std::vector<Case<uint16_t>> cases;
     for (size_t m = 0; m < 8; ++m)
         for (size_t row = 0; row < 4; ++row) cases.push_back({kModes[m], bottoms[row], tops[row], 1.0f, want[m][row]});
-    expectWordCases(cases);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, cases);
 }
 
 TEST(Ssse3WordLightModes, HardMixAroundOneHalf) {
     // 32767 under 32768 and 65279 under 256 give V = 0.5 exactly.
-    expectWordCases({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         {M::HardMix, {32767, 32766, 65279, 65535}, {32768, 32768, 256, 65535}, 1.0f, {65535, 0, 65535, 65535}},
         {M::HardMix, {65278, 0, 65535, 65535}, {256, 0, 65535, 65535}, 1.0f, {0, 0, 65535, 65535}},
     });
 }
 
 TEST(Ssse3WordLightModes, TransparentTopKeepsTheBottom) {
-    std::vector<WordCase> cases;
+    std::vector<Case<uint16_t>> cases;
     const WPx bottom{52428, 13107, 6554, 32768};
     for (M mode : kModes) {
         cases.push_back({mode, bottom, {39321, 26214, 0, 0}, 1.0f, bottom});
         cases.push_back({mode, bottom, {0, 65535, 32768, 65535}, 0.0f, bottom});
     }
-    expectWordCases(cases);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, cases);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 constexpr WPx kBottom{10000, 20000, 30000, 65535};
 
@@ -23,7 +25,7 @@ TEST(Ssse3WordMaskModes, WorkedAlphas) {
     const WPx faint{40000, 50000, 60000, 1}, opaque{40000, 50000, 60000, 65535};
     const WPx half{kBottom[0], kBottom[1], kBottom[2], 40000};
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    expectWords({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         // The effect's frames without a flash.
         {M::LumaMask, kBottom, top, 0, masked(0)},
         {M::InverseAlphaMask, half, top, 0, half},
@@ -48,8 +50,8 @@ TEST(Ssse3WordMaskModes, RowsRoundAsTheirPixelsArePlaced) {
     constexpr size_t kWidth = 6;
     const std::vector<WPx> bottoms(kWidth, kBottom), tops(kWidth, WPx{40000, 50000, 60000, 1});
     for (size_t outputShift : {size_t(0), size_t(4)}) {
-        const std::vector<WPx> got = simdtest::blendShiftedRow<uint16_t>(
-            ZQ::Image::blendSsse3<uint16_t>, int32_t(M::AlphaMask), bottoms, tops, 0.5f, {outputShift, 0, 0});
+        const std::vector<WPx> got = blendRow<uint16_t>(
+            blendSsse3<uint16_t>, int32_t(M::AlphaMask), bottoms, tops, 0.5f, {outputShift, 0, 0});
         for (size_t i = 0; i < kWidth; ++i)
             EXPECT_EQ(text(got[i]), text(masked(outputShift == 0 && i < 4 ? 0 : 1)))
                 << "output " << outputShift << " bytes off the grid, pixel " << i;

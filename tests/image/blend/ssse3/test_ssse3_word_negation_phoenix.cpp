@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
+#include "tests/image/blend/simd/WeightlessCases.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3WordNegationPhoenix, WorkedPixels) {
-    std::vector<WordCase> cases = bottomKeptCases<uint16_t>({M::Negation, M::Reflect, M::Glow, M::Phoenix},
-                                                            {25700, 51400, 7710, 32768}, {51400, 12850, 65534, 65535});
+    std::vector<Case<uint16_t>> cases = weightlessCases<uint16_t>(
+        {M::Negation, M::Reflect, M::Glow, M::Phoenix}, {25700, 51400, 7710, 32768}, {51400, 12850, 65534, 65535},
+        {NoWeight::Opacity, NoWeight::TopAlpha, NoWeight::TopAlphaAtHalfOpacity});
     cases.insert(cases.end(), {
         {M::Negation, {16384, 49151, 0, 65535}, {32768, 49151, 65535, 65535}, 1, {49152, 32768, 65535, 65535}},
         {M::Negation, {16384, 49151, 0, 65535}, {32768, 49151, 65535, 32768}, 1, {32768, 40959, 32768, 65535}},
@@ -28,14 +33,14 @@ TEST(Ssse3WordNegationPhoenix, WorkedPixels) {
         // Alpha 32767.5 goes to the even 32768.
         {M::Phoenix, {16384, 49151, 32768, 0}, {49151, 16384, 32768, 65535}, 0.5f, {49151, 16384, 32768, 32768}},
     });
-    expectWords(cases);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, cases);
 }
 
 TEST(Ssse3WordNegationPhoenix, EveryPositionOfARowGivesTheSamePixel) {
-    expectEveryPosition<uint16_t>(M::Reflect, {32768, 52428, 0, 65535}, {32768, 32768, 65535, 65535}, 1,
-                                  {32769, 65535, 65535, 65535});
-    expectEveryPosition<uint16_t>(M::Phoenix, {16384, 49151, 32768, 0}, {49151, 16384, 32768, 65535}, 0.5f,
-                                  {49151, 16384, 32768, 32768});
+    expectEveryPosition<uint16_t>(blendSsse3<uint16_t>, M::Reflect, {32768, 52428, 0, 65535},
+                                  {32768, 32768, 65535, 65535}, 1, {32769, 65535, 65535, 65535});
+    expectEveryPosition<uint16_t>(blendSsse3<uint16_t>, M::Phoenix, {16384, 49151, 32768, 0},
+                                  {49151, 16384, 32768, 65535}, 0.5f, {49151, 16384, 32768, 32768});
 }
 
 }  // namespace

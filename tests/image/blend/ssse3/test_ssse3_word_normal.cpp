@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3Cases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
 
 namespace {
 
-using namespace ssse3test;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 float opacityBits(uint32_t bits) {
     float v;
@@ -22,7 +24,7 @@ float opacityBits(uint32_t bits) {
 }
 
 TEST(Ssse3WordNormal, WorkedPixels) {
-    expectWordCases({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         {M::Normal, {1000, 2000, 3000, 32768}, {60000, 50000, 40000, 32768}, 1.0f, {40334, 34000, 27667, 49152}},
         {M::Normal, {1, 1, 1, 65535}, {0, 0, 0, 65535}, 0.5f, {0, 0, 0, 65535}},  // 0.5 to even
         {M::Normal, {5, 5, 5, 65535}, {0, 0, 0, 65535}, 0.5f, {2, 2, 2, 65535}},  // 2.5 to even
@@ -53,13 +55,13 @@ TEST(Ssse3WordNormal, ConversionOutThroughTheAlpha) {
         // Far beyond the 32-bit range the result still saturates.
         {"6.5535e10", 1e6f, 65535},
     };
-    std::vector<WordCase> cases;
+    std::vector<Case<uint16_t>> cases;
     for (const Row& r : rows) cases.push_back({M::Normal, bottom, top, r.op, {1000, 2000, 3000, r.alpha}});
-    expectWordCases(cases);
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, cases);
 }
 
 TEST(Ssse3WordNormal, NegativeAndNaNResultsStoreZero) {
-    expectWordCases({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         // k = -0.5: colour -0.5 (y = -32767.5), alpha 1.
         {M::Normal, {0, 0, 0, 65535}, {65535, 65535, 65535, 65535}, -0.5f, {0, 0, 0, 65535}},
         // k = 2: colour 2 (y = 131070).
@@ -73,12 +75,12 @@ TEST(Ssse3WordNormal, EveryValueComesBackUnchanged) {
     for (uint32_t v = 0; v < 65536; ++v)
         bottom[v] = {uint16_t(v), uint16_t(65535 - v), uint16_t(v ^ 0x5A5A), uint16_t((v * 7) & 0xFFFF)};
     for (bool alone : {false, true}) {
-        const std::vector<WPx> got = blendWordRow(M::Normal, bottom, top, 0.0f, alone);
+        const std::vector<WPx> got = blendRow(blendSsse3<uint16_t>, int32_t(M::Normal), bottom, top, 0.0f, alone);
         int faults = 0;
         for (size_t i = 0; i < got.size() && faults < 8; ++i)
             if (got[i] != bottom[i]) {
-                ADD_FAILURE() << (alone ? "pixel alone: " : "four-pixel body: ") << wordtest::text(bottom[i])
-                              << " comes back as " << wordtest::text(got[i]);
+                ADD_FAILURE() << (alone ? "pixel alone: " : "four-pixel body: ") << text(bottom[i])
+                              << " comes back as " << text(got[i]);
                 ++faults;
             }
     }

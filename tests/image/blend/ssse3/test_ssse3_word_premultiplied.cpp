@@ -8,14 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "Ssse3PixelCases.h"
+#include "image/blend/BlendSimdEntries.h"
+#include "tests/image/blend/simd/Cases.h"
+#include "tests/image/blend/simd/EveryPosition.h"
 
 namespace {
 
-using namespace ssse3pixels;
+using namespace simdtest;
+using ZQ::Image::blendSsse3;
 
 TEST(Ssse3WordPremultiplied, WorkedPixels) {
-    expectWords({
+    expectEachPath<uint16_t>(blendSsse3<uint16_t>, {
         {M::DifferencePremultiplied, {60000, 100, 0, 65535}, {100, 60000, 65535, 65535}, 1,
          {59900, 59900, 65535, 65535}},
         {M::DifferencePremultiplied, {40000, 20000, 0, 32768}, {10000, 30000, 65535, 32768}, 1,
@@ -34,8 +37,8 @@ TEST(Ssse3WordPremultiplied, WorkedPixels) {
 }
 
 TEST(Ssse3WordPremultiplied, DifferenceAtEveryPosition) {
-    expectEveryPosition<uint16_t>(M::DifferencePremultiplied, {40000, 20000, 0, 32768}, {10000, 30000, 65535, 32768},
-                                  1, {20000, 6667, 43690, 49152});
+    expectEveryPosition<uint16_t>(blendSsse3<uint16_t>, M::DifferencePremultiplied, {40000, 20000, 0, 32768},
+                                  {10000, 30000, 65535, 32768}, 1, {20000, 6667, 43690, 49152});
 }
 
 }  // namespace
