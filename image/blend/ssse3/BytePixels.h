@@ -1,33 +1,18 @@
-// 8-bit pixels in and out of the SSSE3 lanes: a byte shuffle to channel runs
-// and back (the shuffle is its own inverse).
+// 8-bit pixels in and out of the SSSE3 lanes, by the byte shuffle.
 #pragma once
-
-#include <tmmintrin.h>
 
 #include <cstdint>
 
 #include "image/blend/lanes/BytePixelMoves.h"
+#include "image/blend/lanes/ShuffleByteTransposes.h"
 #include "image/blend/ssse3/Lanes.h"
 
 namespace ZQ::Image::ssse3 {
-
-struct ByteTransposes {
-    // Interleaved pixels to runs R0..R3, G0..G3, B0..B3, A0..A3 and back.
-    static __m128i shuffle(__m128i v) {
-        return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
-    }
-    static void planar(__m128i raw, __m128i& rg, __m128i& ba) {
-        const __m128i runs = shuffle(raw);
-        rg = _mm_unpacklo_epi8(runs, _mm_setzero_si128());
-        ba = _mm_unpackhi_epi8(runs, _mm_setzero_si128());
-    }
-    static __m128i interleaved(__m128i rg, __m128i ba) { return shuffle(_mm_packus_epi16(rg, ba)); }
-};
 
 template <class T>
 struct Pixels;
 
 template <>
-struct Pixels<uint8_t> : lanes::BytePixelMoves<Lanes, ByteTransposes> {};
+struct Pixels<uint8_t> : lanes::BytePixelMoves<Lanes, lanes::ShuffleByteTransposes<Lanes>> {};
 
 }  // namespace ZQ::Image::ssse3
