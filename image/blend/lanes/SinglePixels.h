@@ -64,8 +64,8 @@ using ScalarColour = ScalarOne<Tag, ColourFormula<ScalarLanes<Tag>, M, PixelLuma
 template <class Tag>
 struct SoftLightOne {
     static void pixel(const BlendOp& op, unsigned char* out, const unsigned char* b, const unsigned char* t) {
-        const FloatPixel p = softLightPixel(reinterpret_cast<const float*>(b), reinterpret_cast<const float*>(t),
-                                            op.opacity);
+        const FloatQuad<Tag> bottom = loadQuad<Tag>(b), top = loadQuad<Tag>(t);
+        const FloatPixel p = softLightPixel(&bottom.r, &top.r, op.opacity);
         storeQuad<Tag>(out, FloatQuad<Tag>{p.r, p.g, p.b, p.a});
     }
 };
