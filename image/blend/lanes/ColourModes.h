@@ -28,7 +28,9 @@ struct ColourSteps {
     static V saturation(const C& c) { return L::sub(L::max(L::max(c.r, c.g), c.b), L::min(L::min(c.r, c.g), c.b)); }
 
     // Every channel equal to the maximum takes s, one equal to the middle m,
-    // the rest 0; a grey thus becomes (s, s, s).
+    // the rest 0; a grey thus becomes (s, s, s). The maximum taken as
+    // max(max(r, g), b) is the same value for every number, so one grouping
+    // serves every build and depth.
     static C withSaturation(const C& c, V s) {
         const V lo0 = L::min(c.r, c.g), hi0 = L::max(c.r, c.g);
         const V upper = L::max(lo0, c.b);

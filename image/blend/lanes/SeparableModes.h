@@ -91,6 +91,8 @@ STROBIX_SEPARABLE(PinLight) {
     return L::select(L::lt(ct, L::splat(0.5f)), lo, hi);
 }
 
+// Only V < 0.5 is asked of the vivid-light value, so its guards' results (a
+// signed zero, or exactly 1) may as well be read as 0 and 1.
 STROBIX_SEPARABLE(HardMix) {
     const V v = ModeFormula<L, BlendMode::VividLight>::value(cb, ct);
     return L::select(L::lt(v, L::splat(0.5f)), L::splat(0.0f), L::splat(1.0f));
@@ -98,6 +100,8 @@ STROBIX_SEPARABLE(HardMix) {
 
 STROBIX_SEPARABLE(Difference) { return L::abs(L::sub(cb, ct)); }
 
+// (Cb + Cb) * Ct; at 8 and 16 bits 2 * (Cb * Ct) would give the same bits,
+// in float not always (a product below the normal range).
 STROBIX_SEPARABLE(Exclusion) { return L::sub(L::add(cb, ct), L::mul(L::add(cb, cb), ct)); }
 
 STROBIX_SEPARABLE(Subtract) { return L::sub(cb, ct); }
