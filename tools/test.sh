@@ -15,8 +15,11 @@ run() {  # run BUILD_DIR [cmake options...]; $only limits the tests by name
 }
 
 run "$root/build" -DCMAKE_BUILD_TYPE=Release
+# The sanitizer builds optimise less and keep line tables only: they compile
+# in half the time and report the same faults.
+sanitized=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROBIX_SANITIZE=address,undefined
+  run "$root/build-asan" "${sanitized[@]}" -DSTROBIX_SANITIZE=address,undefined
 only='Thread|Progress|Render|Layer|Stop|Graph|Evaluate|Band|Alpha|SharedHandle|BlendFilter|Blur' TSAN_OPTIONS=halt_on_error=1 \
-  run "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROBIX_SANITIZE=thread
+  run "$root/build-tsan" "${sanitized[@]}" -DSTROBIX_SANITIZE=thread
 echo "All tests passed."
