@@ -1,7 +1,6 @@
 // The SIMD builds' band entries, one instance per channel type (uint8_t,
 // uint16_t, float). An entry blends the whole band in the given mode and
-// answers true, or answers false without touching anything when its build
-// is not there, so the band entry tries the next build.
+// answers true; the band entry calls only the builds the processor has.
 #pragma once
 
 #include <cstdint>

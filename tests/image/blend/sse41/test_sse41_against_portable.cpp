@@ -23,6 +23,27 @@
 
 namespace {
 
+// One row blended three ways: by the portable kernel; by SSE4.1 into an
+// aligned output (groups of four, then the tail alone); and by SSE4.1 into
+// an output shifted off the pixel grid by one channel (every pixel alone).
+template <class T>
+struct ThreeWays {
+    explicit ThreeWays(int32_t width)
+        : width(width), portable(size_t(width)), grouped(size_t(width)), alone(size_t(width), sizeof(T)) {}
+    void blend(int32_t mode, simdtest::AlignedRow<T>& bottom, simdtest::AlignedRow<T>& top, float op) {
+        blendtest::NoProgress progress;
+        const ZQ::Image::Rect band{0, 0, width, 1};
+        ZQ::Image::blendPortable<T>(ZQ::Image::BlendMode(mode), portable.view(width),
+                                    ZQ::Image::SourceAccessor{bottom.view(width)},
+                                    ZQ::Image::SourceAccessor{top.view(width)}, band, ZQ::Image::BlendOp{op}, progress);
+        for (simdtest::AlignedRow<T>* out : {&grouped, &alone})
+            ASSERT_TRUE(ZQ::Image::blendSse41<T>(out->view(width), bottom.view(width), top.view(width), band, progress,
+                                                 mode, op));
+    }
+    int32_t width;
+    simdtest::AlignedRow<T> portable, grouped, alone;
+};
+
 using ZQ::Image::BlendMode;
 using ZQ::Image::Rect;
 using Px = blendtest::Px<float>;
@@ -265,21 +286,11 @@ TEST_P(Sse41AgainstPortable, DiffersOnlyAsTheModesOrdersAllow) {
 
     for (const float op : kOpacities) {
         SCOPED_TRACE(::testing::Message() << "mode " << mode << ", opacity " << op);
-        blendtest::NoProgress progress;
-        const Rect band{0, 0, kWidth, 1};
-
-        simdtest::AlignedRow<float> portable(kWidth);
-        ZQ::Image::blendPortable<float>(BlendMode(mode), portable.view(kWidth),
-                                        ZQ::Image::SourceAccessor{bottom.view(kWidth)},
-                                        ZQ::Image::SourceAccessor{top.view(kWidth)}, band, ZQ::Image::BlendOp{op},
-                                        progress);
-        // An aligned output: groups of four, then the tail alone. One shifted
-        // by a channel: every pixel alone.
-        simdtest::AlignedRow<float> grouped(kWidth), alone(kWidth, 4);
-        ASSERT_TRUE(ZQ::Image::blendSse41<float>(grouped.view(kWidth), bottom.view(kWidth), top.view(kWidth), band,
-                                                 progress, mode, op));
-        ASSERT_TRUE(ZQ::Image::blendSse41<float>(alone.view(kWidth), bottom.view(kWidth), top.view(kWidth), band,
-                                                 progress, mode, op));
+        ThreeWays<float> rows(kWidth);
+        ASSERT_NO_FATAL_FAILURE(rows.blend(mode, bottom, top, op));
+        auto& portable = rows.portable;
+        auto& grouped = rows.grouped;
+        auto& alone = rows.alone;
 
         Worst body, single;
         int unrelated = 0;
@@ -699,20 +710,11 @@ void wholeAgainstPortable(int mode) {
 
     for (const float op : kOpacities) {
         SCOPED_TRACE(::testing::Message() << "mode " << mode << ", opacity " << op);
-        blendtest::NoProgress progress;
-        const Rect band{0, 0, kWidth, 1};
-        simdtest::AlignedRow<T> portable(kWidth);
-        ZQ::Image::blendPortable<T>(BlendMode(mode), portable.view(kWidth),
-                                    ZQ::Image::SourceAccessor{bottom.view(kWidth)},
-                                    ZQ::Image::SourceAccessor{top.view(kWidth)}, band, ZQ::Image::BlendOp{op},
-                                    progress);
-        // An aligned output: groups of four, then the tail alone. One shifted
-        // off the pixel grid: every pixel alone.
-        simdtest::AlignedRow<T> grouped(kWidth), alone(kWidth, sizeof(T) == 1 ? 1 : 2);
-        ASSERT_TRUE(ZQ::Image::blendSse41<T>(grouped.view(kWidth), bottom.view(kWidth), top.view(kWidth), band,
-                                             progress, mode, op));
-        ASSERT_TRUE(ZQ::Image::blendSse41<T>(alone.view(kWidth), bottom.view(kWidth), top.view(kWidth), band,
-                                             progress, mode, op));
+        ThreeWays<T> rows(kWidth);
+        ASSERT_NO_FATAL_FAILURE(rows.blend(mode, bottom, top, op));
+        auto& portable = rows.portable;
+        auto& grouped = rows.grouped;
+        auto& alone = rows.alone;
 
         WorstWhole body, single;
         for (i = 0; i < kWidth; ++i) {
