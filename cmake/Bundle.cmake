@@ -9,7 +9,11 @@ function(strobix_add_bundle name)
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${name}.ofx.bundle/Contents/Linux-x86-64
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE
-    -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/exports.map
-    -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/exports.map -Wl,--exclude-libs,ALL)
+  # clang's sanitizer runtimes live in the fuzzer executable, which the bundle
+  # reaches only once loaded.
+  if(NOT STROBIX_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/exports.map)
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev libopenimageio-dev)
+packages=(cmake g++ make binutils pkg-config libgtest-dev libbenchmark-dev libopenimageio-dev
+          clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

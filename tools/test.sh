@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the optimised build, then the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, then the threaded
-# tests under ThreadSanitizer.
+# tests under ThreadSanitizer; then runs each fuzz target for a minute.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup-packages.sh"
@@ -22,4 +22,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run "$root/build-asan" "${sanitized[@]}" -DSTROBIX_SANITIZE=address,undefined
 only='Thread|Progress|Render|Layer|Stop|Graph|Evaluate|Band|Alpha|SharedHandle|BlendFilter|Blur' TSAN_OPTIONS=halt_on_error=1 \
   run "$root/build-tsan" "${sanitized[@]}" -DSTROBIX_SANITIZE=thread
+"$root/tools/fuzz.sh" 60
 echo "All tests passed."

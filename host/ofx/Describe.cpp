@@ -140,17 +140,22 @@ OfxStatus Host::describeInContext() {
     const bool general = namesGeneralContext(inArgs);
     const bool temporal = wantsTemporalClipAccess();
 
+    // A clip the host refused to define leaves no handle to describe it on.
     setter.handle = nullptr;
     imageEffectSuite->clipDefine(effect, "Output", &setter.handle);
-    setter.setString(kOfxImageEffectPropSupportedComponents, 0, kOfxImageComponentRGBA);
-    if (supportsAlphaComponents()) setter.setString(kOfxImageEffectPropSupportedComponents, 1, kOfxImageComponentAlpha);
+    if (setter.handle) {
+        setter.setString(kOfxImageEffectPropSupportedComponents, 0, kOfxImageComponentRGBA);
+        if (supportsAlphaComponents()) setter.setString(kOfxImageEffectPropSupportedComponents, 1, kOfxImageComponentAlpha);
+    }
 
     setter.handle = nullptr;
     imageEffectSuite->clipDefine(effect, "Source", &setter.handle);
-    setter.setString(kOfxImageEffectPropSupportedComponents, 0, kOfxImageComponentRGBA);
-    if (supportsAlphaComponents() || clipSupportsAlpha(0))
-        setter.setString(kOfxImageEffectPropSupportedComponents, 1, kOfxImageComponentAlpha);
-    if (temporal) setter.setInt(kOfxImageEffectPropTemporalClipAccess, 0, 1);
+    if (setter.handle) {
+        setter.setString(kOfxImageEffectPropSupportedComponents, 0, kOfxImageComponentRGBA);
+        if (supportsAlphaComponents() || clipSupportsAlpha(0))
+            setter.setString(kOfxImageEffectPropSupportedComponents, 1, kOfxImageComponentAlpha);
+        if (temporal) setter.setInt(kOfxImageEffectPropTemporalClipAccess, 0, 1);
+    }
 
     std::unique_ptr<Parameters> params(createParameters());
     describeParameters(*params);
@@ -162,6 +167,7 @@ OfxStatus Host::describeInContext() {
             if (record.type != ParamTypeClip) continue;
             setter.handle = nullptr;
             imageEffectSuite->clipDefine(effect, ofxParamName(paramDescriptors, record).c_str(), &setter.handle);
+            if (!setter.handle) continue;
             setter.setString(kOfxPropLabel, 0,
                              paramLabel(paramDescriptors, record, params->rowColumnHost).c_str());
             setter.setString(kOfxImageEffectPropSupportedComponents, 0, kOfxImageComponentRGBA);
@@ -174,6 +180,7 @@ OfxStatus Host::describeInContext() {
 
     paramSet = nullptr;
     imageEffectSuite->getParamSet(effect, &paramSet);
+    if (!paramSet) return kOfxStatOK;  // nowhere to define parameters
 
     std::deque<std::string> groups;
     std::vector<std::string> pageChildren;
@@ -183,48 +190,53 @@ OfxStatus Host::describeInContext() {
         const std::string parent = groups.empty() ? std::string() : groups.back();
         setter.handle = nullptr;
         const std::string name = ofxParamName(paramDescriptors, record);
-        auto define = [&](const char* type) { parameterSuite->paramDefine(paramSet, type, name.c_str(), &setter.handle); };
+        // A definition the host refused leaves no handle: its properties are skipped,
+        // not set on a null handle.
+        auto define = [&](const char* type) {
+            parameterSuite->paramDefine(paramSet, type, name.c_str(), &setter.handle);
+            return setter.handle != nullptr;
+        };
 
         switch (record.type) {
         case ParamTypeInteger:
-            define(kOfxParamTypeInteger);
+            if (!define(kOfxParamTypeInteger)) break;
             setRange(setter, record, false);
             break;
         case ParamTypeDouble:
-            define(kOfxParamTypeDouble);
+            if (!define(kOfxParamTypeDouble)) break;
             setDoubleType(setter, record.flags);
             setRange(setter, record, true);
             setter.setInt(kOfxParamPropDigits, 0, 2);
             break;
         case ParamTypeBoolean:
-            define(kOfxParamTypeBoolean);
+            if (!define(kOfxParamTypeBoolean)) break;
             setter.setInt(kOfxParamPropDefault, 0, record.defaultValue.getBool() ? 1 : 0);
             break;
         case ParamTypeString:
         case ParamTypeStringAlt:
-            define(kOfxParamTypeString);
+            if (!define(kOfxParamTypeString)) break;
             setter.setString(kOfxParamPropDefault, 0, record.defaultValue.text.c_str());
             setter.setString(kOfxParamPropStringMode, 0, kOfxParamStringIsSingleLine);
             break;
         case ParamTypeChoice:
-            define(kOfxParamTypeChoice);
+            if (!define(kOfxParamTypeChoice)) break;
             setter.setInt(kOfxParamPropDefault, 0, record.defaultValue.getInt());
             setter.setStringArray(kOfxParamPropChoiceOption, record.options);
             break;
         case ParamTypeRgb:
-            define(kOfxParamTypeRGB);
+            if (!define(kOfxParamTypeRGB)) break;
             for (int c = 0; c < 3; ++c) setter.setDouble(kOfxParamPropDefault, c, record.defaultValue.getDouble(c));
             break;
         case ParamTypeDouble2D:
-            define(kOfxParamTypeDouble2D);
+            if (!define(kOfxParamTypeDouble2D)) break;
             setDouble2DType(setter, record);
             setter.setDouble(kOfxParamPropDefault, 0, 0.0);
             setter.setDouble(kOfxParamPropDefault, 1, 0.0);
             break;
         case ParamTypeGroup:
             if (rowColumn) break;
-            define(kOfxParamTypeGroup);
-            setter.setInt(kOfxParamPropGroupOpen, 0, (record.flags & ParamFlagGroupOpen) ? 1 : 0);
+            if (define(kOfxParamTypeGroup))
+                setter.setInt(kOfxParamPropGroupOpen, 0, (record.flags & ParamFlagGroupOpen) ? 1 : 0);
             groups.push_back(name);
             break;
         case ParamTypeGroupEnd:
@@ -249,7 +261,7 @@ OfxStatus Host::describeInContext() {
 
     setter.handle = nullptr;
     parameterSuite->paramDefine(paramSet, kOfxParamTypePage, "Main", &setter.handle);
-    setter.setStringArray(kOfxParamPropPageChild, pageChildren);
+    if (setter.handle) setter.setStringArray(kOfxParamPropPageChild, pageChildren);
     return kOfxStatOK;
 }
 

@@ -38,8 +38,11 @@ void HostMemoryBlock::allocate(uint64_t n) {
         if (imageMemoryPath) {
             if (imageEffectSuite->imageMemoryAlloc(effect, bytes, &imageMemory) != kOfxStatOK) {
                 imageMemory = nullptr;
-            } else if (imageMemory &&
-                       (imageEffectSuite->imageMemoryLock(imageMemory, &data) != kOfxStatOK || !data)) {
+            } else if (imageMemory && imageEffectSuite->imageMemoryLock(imageMemory, &data) != kOfxStatOK) {
+                // A lock the host refused holds nothing to unlock.
+                imageEffectSuite->imageMemoryFree(imageMemory);
+                imageMemory = nullptr;
+            } else if (imageMemory && !data) {
                 imageEffectSuite->imageMemoryUnlock(imageMemory);
                 imageEffectSuite->imageMemoryFree(imageMemory);
                 imageMemory = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
+#include <string>
 
 #include "host/ofx/OfxNames.h"
 #include "host/ofx/OfxSuites.h"
@@ -46,6 +48,21 @@ TEST_F(Failures, FromTheNthCallOn) {
     EXPECT_EQ(host.memory().liveBlocks(), 2u);
     mem.memoryFree(blocks[0]);
     mem.memoryFree(blocks[1]);
+}
+
+TEST_F(Failures, ForAGivenNumberOfCalls) {
+    host.failures().inject("memoryAlloc", kOfxStatErrMemory, 2, {}, 2);
+    void* blocks[4] = {};
+    OfxStatus got[4];
+    for (int i = 0; i < 4; ++i) got[i] = mem.memoryAlloc(nullptr, 16, &blocks[i]);
+    EXPECT_EQ(got[0], kOfxStatOK);
+    EXPECT_EQ(got[1], kOfxStatErrMemory);
+    EXPECT_EQ(got[2], kOfxStatErrMemory);
+    EXPECT_EQ(got[3], kOfxStatOK);
+    EXPECT_EQ(host.failures().failed("memoryAlloc"), 2u);
+    EXPECT_EQ(host.failures().allCalls(), (std::map<std::string, unsigned>{{"memoryAlloc", 4}}));
+    mem.memoryFree(blocks[0]);
+    mem.memoryFree(blocks[3]);
 }
 
 TEST_F(Failures, OnlyForOnePropertyCountingOnlyItsCalls) {

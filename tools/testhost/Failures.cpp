@@ -54,12 +54,12 @@ bool Failures::known(const std::string& function) {
 }
 
 void Failures::inject(const std::string& function, OfxStatus status, unsigned fromCall,
-                      const std::string& property) {
+                      const std::string& property, unsigned count) {
     if (!known(function)) throw std::invalid_argument("no suite function \"" + function + "\"");
     if (!property.empty() && !isPropertyFunction(function))
         throw std::invalid_argument("\"" + function + "\" takes no property name");
     std::lock_guard<std::mutex> lock(mutex_);
-    rules_.push_back({function, status, std::max(fromCall, 1u), property});
+    rules_.push_back({function, status, std::max(fromCall, 1u), property, count});
 }
 
 void Failures::remove(const std::string& function) {
@@ -116,6 +116,17 @@ unsigned Failures::failed(const std::string& function) const {
     return lookup(failed_, function);
 }
 
+std::map<std::string, unsigned> Failures::allCalls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {calls_.begin(), calls_.end()};
+}
+
+std::vector<std::string> Failures::functions() {
+    std::vector<std::string> names(std::begin(kPropertyFunctions), std::end(kPropertyFunctions));
+    names.insert(names.end(), std::begin(kOtherFunctions), std::end(kOtherFunctions));
+    return names;
+}
+
 bool Failures::intercept(const char* function, const char* property, OfxStatus* status) {
     std::lock_guard<std::mutex> lock(mutex_);
     bump(calls_, function);
@@ -129,7 +140,9 @@ bool Failures::intercept(const char* function, const char* property, OfxStatus* 
         if (rule.function != function) continue;
         if (!rule.property.empty() && (!property || rule.property != property)) continue;
         // Every matching rule counts the call, so each one's "Nth" is its own.
-        if (++rule.seen >= rule.fromCall && !fired) {
+        ++rule.seen;
+        const bool inRange = rule.seen >= rule.fromCall && (rule.count == 0 || rule.seen - rule.fromCall < rule.count);
+        if (inRange && !fired) {
             *status = rule.status;
             fired = true;
         }

@@ -13,17 +13,20 @@ namespace testhost {
 class Failures {
 public:
     // From the `fromCall`-th matching call on (counted from 1), `function`
-    // answers `status` without doing its work. A property name narrows a
-    // property-suite rule to calls about that property, and counts only those.
+    // answers `status` without doing its work: on `count` calls, or on every
+    // later one when `count` is 0. A property name narrows a property-suite
+    // rule to calls about that property, and counts only those.
     // Unknown member names throw std::invalid_argument, to catch typos.
     void inject(const std::string& function, OfxStatus status, unsigned fromCall = 1,
-                const std::string& property = {});
+                const std::string& property = {}, unsigned count = 0);
     void remove(const std::string& function);  // its rules; counts stay
     void clear();                              // rules and counts
 
     unsigned calls(const std::string& function) const;
     unsigned calls(const std::string& function, const std::string& property) const;
     unsigned failed(const std::string& function) const;  // calls a rule answered
+    std::map<std::string, unsigned> allCalls() const;    // every function called, with its count
+    static std::vector<std::string> functions();         // every suite function, by member name
     void resetCounts();
 
     static bool known(const std::string& function);
@@ -38,6 +41,7 @@ private:
         OfxStatus status;
         unsigned fromCall;
         std::string property;
+        unsigned count;
         unsigned seen = 0;
     };
     using Counts = std::map<std::string, unsigned, std::less<>>;

@@ -289,6 +289,29 @@ TEST_F(DescribeInContextTest, DefinitionFailuresAreIgnored) {
               (Strings{"count", "Invert", "mode", "caption", "Note", "Tint", "Centre", "Reset"}));
 }
 
+TEST_F(DescribeInContextTest, RefusedDefinitionsAreSkippedNotDescribedThroughNullHandles) {
+    // Before, the properties went to a null handle, and the host's
+    // kOfxStatErrBadHandle ended the action.
+    const struct { const char* function; OfxStatus status; bool params; } cases[] = {
+        {"clipDefine", kOfxStatErrUnknown, true},
+        {"paramDefine", kOfxStatErrExists, false},
+        {"getParamSet", kOfxStatErrBadHandle, false},
+    };
+    for (const char* context : {kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.function) + " in " + context);
+            b.host.failures().clear();
+            freshDescriptor();
+            b.host.failures().inject(c.function, c.status);
+            EXPECT_EQ(describe(context), kOfxStatOK);
+            EXPECT_GE(b.host.failures().failed(c.function), 1u);
+            EXPECT_EQ(params().names().empty(), !c.params);
+            if (std::string(c.function) == "getParamSet") {
+                EXPECT_EQ(b.host.failures().calls("paramDefine"), 0u);
+            }
+        }
+}
+
 TEST_F(DescribeInContextTest, AFailingEffectEndsTheAction) {
     hostProps().setString("StrobixTest.Records", "throw");
     EXPECT_NE(describe(), kOfxStatOK);

@@ -107,8 +107,11 @@ TEST_F(HostMemoryBlockTest, ExhaustedHostThrowsBadAllocAndHoldsNothing) {
         EXPECT_EQ(block.imageMemory, nullptr);
         EXPECT_EQ(block.rawBlock, nullptr);
         EXPECT_EQ(host.failures().calls(c.function), 1u);
-        // A handle that would not lock goes back at once.
+        // A handle that would not lock goes back at once, and is not unlocked:
+        // it holds no lock, and the host counts an unbalanced unlock as misuse.
         EXPECT_EQ(host.imageMemory().liveHandles(), 0u) << c.function;
+        EXPECT_EQ(host.failures().calls("imageMemoryUnlock"), 0u) << c.function;
+        EXPECT_EQ(host.imageMemory().misuses(), 0u) << c.function;
     }
 }
 

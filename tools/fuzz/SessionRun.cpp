@@ -1,0 +1,360 @@
+#include "tools/fuzz/SessionRun.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <sstream>
+
+#include "host/ofx/OfxNames.h"
+#include "tools/testhost/Actions.h"
+#include "tools/testhost/TestHost.h"
+
+namespace fuzz {
+namespace {
+
+using testhost::Frame;
+using testhost::PropertySet;
+
+const char* const kParamNames[] = {"quirkTime", "randomQuirk", "increaseQuirky", "unmasked"};
+
+// What every action may answer, and what each adds. A status an injected
+// failure handed the plug-in during the action may be passed back as well.
+const std::set<OfxStatus> kAnyAction = {kOfxStatOK, kOfxStatFailed, kOfxStatErrFatal, kOfxStatErrUnknown,
+                                        kOfxStatErrMemory};
+
+std::set<OfxStatus> allowed(std::initializer_list<OfxStatus> more) {
+    std::set<OfxStatus> statuses = kAnyAction;
+    statuses.insert(more);
+    return statuses;
+}
+
+// A byte no render should leave behind by chance; two salts tell a written
+// pixel from an unwritten one.
+uint8_t poison(int x, int y, int i, uint32_t salt) {
+    uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(i) * 0xC2B2AE3Du ^ salt;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return uint8_t(h);
+}
+
+void poisonFrame(Frame& frame, uint32_t salt) {
+    if (!frame.data()) return;
+    const OfxRectI b = frame.bounds();
+    for (int y = b.y1; y < b.y2; ++y)
+        for (int x = b.x1; x < b.x2; ++x) {
+            auto* p = static_cast<uint8_t*>(frame.pixel(x, y));
+            for (int i = 0; i < frame.bytesPerPixel(); ++i) p[i] = poison(x, y, i, salt);
+        }
+}
+
+bool poisoned(Frame& frame, int x, int y, uint32_t salt) {
+    const auto* p = static_cast<const uint8_t*>(frame.pixel(x, y));
+    for (int i = 0; i < frame.bytesPerPixel(); ++i)
+        if (p[i] != poison(x, y, i, salt)) return false;
+    return true;
+}
+
+int channelBytes(const std::string& depth) {
+    if (depth == kOfxBitDepthShort || depth == kOfxBitDepthHalf) return 2;
+    return depth == kOfxBitDepthFloat ? 4 : 1;
+}
+
+void writeSpecial(Frame& frame, uint32_t special) {
+    const int w = frame.width(), h = frame.height();
+    if (!frame.data() || w == 0 || h == 0) return;
+    const uint32_t position = special >> 4;
+    const int x = frame.bounds().x1 + int(position % uint32_t(w)), y = frame.bounds().y1 + int(position / uint32_t(w) % uint32_t(h));
+    const int bytes = channelBytes(frame.format().depth);
+    const int channel = int(position % uint32_t(frame.bytesPerPixel() / bytes));
+    auto* p = static_cast<uint8_t*>(frame.pixel(x, y)) + channel * bytes;
+    const unsigned which = special & 7;
+    if (bytes == 4) {
+        const float values[] = {__builtin_nanf(""), __builtin_inff(), -__builtin_inff(), 1e30f, -1.0f, 2.0f, -0.0f, 1e-40f};
+        std::memcpy(p, &values[which], 4);
+    } else if (bytes == 2) {
+        const uint16_t values[] = {0, 65535, 1, 32768, 65534, 255, 256, 12345};
+        std::memcpy(p, &values[which], 2);
+    } else {
+        const uint8_t values[] = {0, 255, 1, 128, 254, 127, 2, 200};
+        *p = values[which];
+    }
+}
+
+void fillSource(Frame& frame, const ClipSpec& c) {
+    if (c.content == Content::Filled) return frame.fill(c.fill);
+    try {
+        frame.fillPattern();
+    } catch (const std::invalid_argument&) {
+        frame.fill(c.fill);  // formats without a pattern
+    }
+    for (uint32_t special : c.specials) writeSpecial(frame, special);
+}
+
+void setUpClip(testhost::Clip& clip, const ClipSpec& c, bool source) {
+    for (const char* name : {kOfxImageEffectPropRegionOfDefinition, kOfxImageClipPropConnected})
+        clip.properties().erase(name);
+    if (c.hasRegion) clip.properties().setDoubles(kOfxImageEffectPropRegionOfDefinition, {c.region.x1, c.region.y1, c.region.x2, c.region.y2});
+    if (c.connected >= 0) clip.properties().setInt(kOfxImageClipPropConnected, c.connected);
+    clip.properties().setString(kOfxImageEffectPropPixelDepth, c.format.depth);
+    clip.properties().setString(kOfxImageEffectPropComponents, c.format.components);
+    clip.properties().setString(kOfxImageClipPropUnmappedPixelDepth, c.format.depth);
+    clip.properties().setString(kOfxImageClipPropUnmappedComponents, c.format.components);
+    if (!c.format.premultiplication.empty())
+        clip.properties().setString(kOfxImageEffectPropPreMultiplication, c.format.premultiplication);
+    clip.setCropToRegion(c.cropToRegion);
+    if (!c.hasFrame) return;
+    Frame& frame = clip.setFrame(c.bounds, c.format, c.layout);
+    if (source) fillSource(frame, c);
+}
+
+std::string rect(const OfxRectI& r) {
+    std::ostringstream out;
+    out << "(" << r.x1 << ", " << r.y1 << ", " << r.x2 << ", " << r.y2 << ")";
+    return out.str();
+}
+
+class Run {
+public:
+    Run(const Session& s, testhost::TestHost& host, OfxPlugin& plugin, SessionResult& result)
+        : s_(s), host_(host), plugin_(plugin), result_(result) {}
+
+    void session() {
+        if (!act("load", kOfxActionLoad, nullptr, nullptr, nullptr, allowed({kOfxStatReplyDefault, kOfxStatErrMissingHostFeature})))
+            return finish(false);
+        testhost::Effect& descriptor = host_.createEffect();
+        const bool described = act("describe", kOfxActionDescribe, descriptor.handle(), nullptr, nullptr,
+                                   allowed({kOfxStatReplyDefault, kOfxStatErrMissingHostFeature}));
+        if (!described) return finish(true);
+        instance_ = &host_.createEffect(s_.context);
+        PropertySet in;
+        in.setString(kOfxImageEffectPropContext, s_.context);
+        if (!act("describe in context", kOfxImageEffectActionDescribeInContext, instance_->handle(), &in, nullptr,
+                 allowed({kOfxStatReplyDefault, kOfxStatErrMissingHostFeature, kOfxStatErrUnsupported})))
+            return finish(true);
+        setUpClip(instance_->defineClip("Source"), s_.source, true);
+        setUpClip(instance_->defineClip("Output"), s_.output, false);
+        for (const auto& p : s_.paramsBeforeCreate) setParam(p.first, p.second);
+        if (!act("create instance", kOfxActionCreateInstance, instance_->handle(), nullptr, nullptr,
+                 allowed({kOfxStatReplyDefault, kOfxStatErrMissingHostFeature})))
+            return finish(true);
+        blocks_ = liveBlocks();
+        mutexes_ = liveMutexes();
+        for (const Action& a : s_.actions)
+            if (!perform(a)) break;
+        blocks_ = mutexes_ = SIZE_MAX;  // destroying may give back what the instance held
+        act("destroy instance", kOfxActionDestroyInstance, instance_->handle(), nullptr, nullptr, allowed({kOfxStatReplyDefault}));
+        finish(true);
+    }
+
+private:
+    void violation(const std::string& what) { result_.violations.push_back(what); }
+
+    void finish(bool loaded) {
+        if (loaded) {
+            blocks_ = mutexes_ = SIZE_MAX;
+            act("unload", kOfxActionUnload, nullptr, nullptr, nullptr, allowed({kOfxStatReplyDefault}));
+        }
+        if (liveBlocks() != 0) violation(std::to_string(liveBlocks()) + " memory blocks still live at the end");
+        if (liveMutexes() != 0) violation(std::to_string(liveMutexes()) + " mutexes still live at the end");
+    }
+
+    // Live, less those whose release the host failed.
+    size_t liveBlocks() const { return host_.memory().liveBlocks() - host_.failures().failed("memoryFree"); }
+    size_t liveMutexes() const { return host_.mutexes().live() - host_.failures().failed("mutexDestroy"); }
+
+    void setParam(int index, double value) {
+        if (testhost::Param* p = instance_->params().param(kParamNames[index])) {
+            try {
+                p->setNumbers({value});
+            } catch (const std::invalid_argument&) {
+                // not a value this parameter's type holds
+            }
+        }
+    }
+
+    // Calls the action and checks what a host relies on afterwards; true when it answered 0.
+    bool act(const std::string& name, const char* action, const void* handle, PropertySet* in, PropertySet* out,
+             std::set<OfxStatus> statuses) {
+        std::vector<unsigned> failedBefore;
+        for (const Injection& j : s_.injections) failedBefore.push_back(host_.failures().failed(j.function));
+        const size_t imageMisuses = host_.images().misuses(), memoryMisuses = host_.imageMemory().misuses(),
+                     mutexMisuses = host_.mutexes().misuses();
+        lastStatus_ = testhost::callAction(plugin_, action, handle, in, out);
+        result_.answers.push_back({name, lastStatus_});
+        for (size_t i = 0; i < s_.injections.size(); ++i)
+            if (host_.failures().failed(s_.injections[i].function) != failedBefore[i]) statuses.insert(s_.injections[i].status);
+        const std::string after = " after " + name;
+        if (!statuses.count(lastStatus_)) violation("status " + std::to_string(lastStatus_) + after);
+        // What the host failed to take back is the host's to keep, not a leak.
+        const auto& f = host_.failures();
+        if (host_.images().liveImages() > f.failed("clipReleaseImage"))
+            violation(std::to_string(host_.images().liveImages()) + " images not released" + after);
+        if (host_.images().misuses() != imageMisuses) violation("images released wrongly" + after);
+        if (host_.imageMemory().liveHandles() > f.failed("imageMemoryFree")) violation("image memory not freed" + after);
+        if (host_.imageMemory().lockedHandles() > f.failed("imageMemoryUnlock")) violation("image memory left locked" + after);
+        if (host_.imageMemory().misuses() != memoryMisuses) violation("image memory misused" + after);
+        if (host_.mutexes().misuses() != mutexMisuses) violation("mutexes misused" + after);
+        if (blocks_ != SIZE_MAX && liveBlocks() != blocks_)
+            violation("memory blocks " + std::to_string(blocks_) + " before, " + std::to_string(liveBlocks()) + after);
+        if (mutexes_ != SIZE_MAX && liveMutexes() != mutexes_)
+            violation("mutexes " + std::to_string(mutexes_) + " before, " + std::to_string(liveMutexes()) + after);
+        // Every progress the host started is ended, even by a call it failed.
+        int started = 0;
+        for (const testhost::ProgressEvent& e : host_.progress().events()) started += e.kind == testhost::ProgressEvent::Start;
+        const int ended = int(host_.failures().calls("progressEnd"));
+        if (started > ended) violation("progress started " + std::to_string(started - ended) + " more times than ended" + after);
+        return lastStatus_ == kOfxStatOK;
+    }
+
+    static void actionArgs(PropertySet& in, const Action& a) {
+        in.setDouble(kOfxPropTime, a.time);
+        in.setString("OfxImageEffectPropFieldToRender", kOfxFieldNone);
+        in.setInts(kOfxImageEffectPropRenderWindow, {a.window.x1, a.window.y1, a.window.x2, a.window.y2});
+        in.setDoubles(kOfxImageEffectPropRenderScale, {a.scaleX, a.scaleY});
+        in.setDoubles(kOfxImageEffectPropRegionOfInterest, {a.region.x1, a.region.y1, a.region.x2, a.region.y2});
+        in.setDoubles(kOfxImageEffectPropFrameRange, {a.time, a.time});
+        in.setDouble("OfxImageEffectPropFrameStep", 1.0);
+        in.setInt("OfxPropIsInteractive", 0);
+        in.setString(kOfxPropType, kOfxTypeParameter);
+        in.setString(kOfxPropName, kParamNames[a.param]);
+        in.setString(kOfxPropChangeReason, kOfxChangeUserEdited);
+    }
+
+    // False ends the session's actions.
+    bool perform(const Action& a) {
+        PropertySet in, out;
+        actionArgs(in, a);
+        const void* h = instance_->handle();
+        const auto common = allowed({kOfxStatReplyDefault});
+        switch (a.kind) {
+            case ActionKind::SetParam: setParam(a.param, a.value); return true;
+            case ActionKind::SetAbort: host_.setAbort(a.abort); return true;
+            case ActionKind::IsIdentity: act("is identity", kOfxImageEffectActionIsIdentity, h, &in, &out, common); return true;
+            case ActionKind::RegionOfDefinition:
+                act("region of definition", kOfxImageEffectActionGetRegionOfDefinition, h, &in, &out, common);
+                return true;
+            case ActionKind::RegionsOfInterest:
+                act("regions of interest", kOfxImageEffectActionGetRegionsOfInterest, h, &in, &out, common);
+                return true;
+            case ActionKind::ClipPreferences:
+                act("clip preferences", kOfxImageEffectActionGetClipPreferences, h, &in, &out, common);
+                return true;
+            case ActionKind::BeginSequence:
+                act("begin sequence", kOfxImageEffectActionBeginSequenceRender, h, &in, &out, common);
+                return true;
+            case ActionKind::EndSequence:
+                act("end sequence", kOfxImageEffectActionEndSequenceRender, h, &in, &out, common);
+                return true;
+            case ActionKind::InstanceChanged: act("instance changed", kOfxActionInstanceChanged, h, &in, &out, common); return true;
+            case ActionKind::PurgeCaches: act("purge caches", kOfxActionPurgeCaches, h, &in, &out, common); return true;
+            case ActionKind::SetDepth: setDepth(a.param); return true;
+            case ActionKind::Render: return render(a, in);
+        }
+        return true;
+    }
+
+    void setDepth(int which) {
+        const char* depths[] = {kOfxBitDepthByte, kOfxBitDepthShort, kOfxBitDepthFloat};
+        ClipSpec source = s_.source, output = s_.output;
+        source.format.depth = output.format.depth = depths[which % 3];
+        for (ClipSpec* c : {&source, &output}) {  // still aligned for the new channel size
+            const size_t unit = size_t(channelBytes(c->format.depth));
+            c->layout.misalign -= c->layout.misalign % unit;
+            c->layout.padding -= c->layout.padding % unit;
+        }
+        setUpClip(*instance_->clip("Source"), source, true);
+        setUpClip(*instance_->clip("Output"), output, false);
+    }
+
+    bool stopRequested(unsigned abortsBefore, unsigned updatesBefore) const {
+        const auto& f = host_.failures();
+        return host_.abortValue() != 0 || f.failed("abort") != abortsBefore || f.failed("progressUpdate") != updatesBefore ||
+               (s_.progressReplyNoFrom != 0 && host_.progress().updates() >= s_.progressReplyNoFrom);
+    }
+
+    bool render(const Action& a, PropertySet& in) {
+        Frame* frame = instance_->clip("Output")->frame(a.time);
+        if (frame) poisonFrame(*frame, kFirstSalt);
+        const unsigned aborts = host_.failures().failed("abort"), updates = host_.failures().failed("progressUpdate");
+        PropertySet out;
+        const std::string name = "render at time " + std::to_string(a.time) + " of window " + rect(a.window);
+        const bool ok = act(name, kOfxImageEffectActionRender, instance_->handle(), &in, &out,
+                            allowed({kOfxStatErrImageFormat}));
+        if (!ok || !frame || !frame->data() || stopRequested(aborts, updates)) return true;
+        ++result_.pixelChecks;
+
+        const OfxRectI b = frame->bounds(), w = a.window;
+        std::vector<std::pair<int, int>> suspects;
+        int outside = 0;
+        for (int y = b.y1; y < b.y2; ++y)
+            for (int x = b.x1; x < b.x2; ++x) {
+                const bool inWindow = x >= w.x1 && x < w.x2 && y >= w.y1 && y < w.y2;
+                const bool untouched = poisoned(*frame, x, y, kFirstSalt);
+                if (inWindow && untouched) suspects.push_back({x, y});
+                if (!inWindow && !untouched && ++outside == 1)
+                    violation("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside the window written by " + name);
+            }
+        if (suspects.empty()) return true;
+
+        // A pixel may hold its poison by chance: a clean render of the same
+        // frame over other poison tells which value belongs there.
+        host_.failures().clear();
+        host_.setAbort(0);
+        host_.progress().setReplyNoFrom(0);
+        poisonFrame(*frame, kSecondSalt);
+        PropertySet again;
+        const OfxStatus clean = testhost::callAction(plugin_, kOfxImageEffectActionRender, instance_->handle(), &in, &again);
+        if (clean != kOfxStatOK) {
+            violation("a clean repeat of the " + name + " answered " + std::to_string(clean));
+            return false;
+        }
+        for (const auto& [x, y] : suspects)
+            if (poisoned(*frame, x, y, kSecondSalt) || !poisoned(*frame, x, y, kFirstSalt)) {
+                violation("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") left unwritten by " + name);
+                break;
+            }
+        return false;  // the failure script is spent
+    }
+
+    static constexpr uint32_t kFirstSalt = 0x5EED0001u, kSecondSalt = 0xA11CE002u;
+
+    const Session& s_;
+    testhost::TestHost& host_;
+    OfxPlugin& plugin_;
+    SessionResult& result_;
+    testhost::Effect* instance_ = nullptr;
+    OfxStatus lastStatus_ = kOfxStatOK;
+    size_t blocks_ = SIZE_MAX;
+    size_t mutexes_ = SIZE_MAX;
+};
+
+}  // namespace
+
+SessionRunner::SessionRunner(const std::string& bundleOrBinary) : bundles_(bundleOrBinary) {}
+
+SessionResult SessionRunner::run(const Session& s) {
+    SessionResult result;
+    testhost::TestHost host;
+    host.setName("Strobix fuzz host");
+    host.setFreshMemory(true);
+    host.threading().setNumCPUs(s.cpus);
+    host.threading().setCallerRunsIndexZero(s.callerRunsIndexZero);
+    host.progress().setReplyNoFrom(s.progressReplyNoFrom);
+    host.properties().setInt(kOfxImageEffectPropMultipleClipDepths, s.multipleClipDepths ? 1 : 0);
+    for (const std::string& suite : s.withheldSuites) host.withhold(suite);
+    for (const Injection& j : s.injections) host.failures().inject(j.function, j.status, j.call, j.property, j.count);
+
+    OfxPlugin& plugin = *bundles_.bundle(s.ceiling).plugin(0);
+    testhost::setHost(plugin, host);
+    try {
+        Run(s, host, plugin, result).session();
+    } catch (const std::exception& e) {
+        result.violations.push_back(std::string("the test host threw: ") + e.what());
+    }
+    result.calls = host.failures().allCalls();
+    return result;
+}
+
+}  // namespace fuzz
