@@ -3,11 +3,8 @@
 // STROBIX_SIMD when it loads, so bundle tests set the variable before loading.
 #pragma once
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include "host/Sysctl.h"
+#include "tools/testhost/EnvironmentVariable.h"
 
 namespace support {
 
@@ -29,24 +26,10 @@ private:
 // null unsets it, so the processor decides.
 class BundleCeiling {
 public:
-    explicit BundleCeiling(const char* value) {
-        if (const char* old = std::getenv("STROBIX_SIMD")) previous_ = old;
-        if (value)
-            setenv("STROBIX_SIMD", value, 1);
-        else
-            unsetenv("STROBIX_SIMD");
-    }
-    ~BundleCeiling() {
-        if (previous_)
-            setenv("STROBIX_SIMD", previous_->c_str(), 1);
-        else
-            unsetenv("STROBIX_SIMD");
-    }
-    BundleCeiling(const BundleCeiling&) = delete;
-    BundleCeiling& operator=(const BundleCeiling&) = delete;
+    explicit BundleCeiling(const char* value) : variable_("STROBIX_SIMD", value) {}
 
 private:
-    std::optional<std::string> previous_;
+    testhost::EnvironmentVariable variable_;
 };
 
 }  // namespace support

@@ -1,35 +1,16 @@
 #include "tools/fuzz/BundleCopies.h"
 
-#include <cstdlib>
+#include <stdlib.h>
+
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
+
+#include "tools/testhost/EnvironmentVariable.h"
 
 namespace fuzz {
 namespace {
 
 const char* const kCeilingNames[BundleCopies::kCeilings] = {"portable", "sse2", "ssse3", "sse41", nullptr};
-
-// Sets STROBIX_SIMD while it lives, then puts back what was there.
-class Environment {
-public:
-    explicit Environment(const char* value) {
-        if (const char* old = std::getenv("STROBIX_SIMD")) previous_ = old;
-        if (value)
-            setenv("STROBIX_SIMD", value, 1);
-        else
-            unsetenv("STROBIX_SIMD");
-    }
-    ~Environment() {
-        if (previous_)
-            setenv("STROBIX_SIMD", previous_->c_str(), 1);
-        else
-            unsetenv("STROBIX_SIMD");
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
 
 }  // namespace
 
@@ -42,7 +23,7 @@ BundleCopies::BundleCopies(const std::string& bundleOrBinary) {
     for (int c = 0; c < kCeilings; ++c) {
         const fs::path copy = fs::path(directory_) / (std::to_string(c) + "-" + binary.filename().string());
         fs::copy_file(binary, copy);
-        Environment ceiling(kCeilingNames[c]);
+        testhost::EnvironmentVariable ceiling("STROBIX_SIMD", kCeilingNames[c]);
         bundles_.push_back(std::make_unique<testhost::Bundle>(copy.string()));
     }
 }

@@ -39,14 +39,44 @@ uint8_t poison(int x, int y, int i, uint32_t salt) {
     return uint8_t(h);
 }
 
+// The padding after a row's last pixel; no plug-in may touch it.
+uint8_t* rowPadding(Frame& frame, int y) {
+    return static_cast<uint8_t*>(frame.pixel(frame.bounds().x2 - 1, y)) + frame.bytesPerPixel();
+}
+
 void poisonFrame(Frame& frame, uint32_t salt) {
-    if (!frame.data()) return;
+    if (!frame.data() || frame.width() == 0) return;
     const OfxRectI b = frame.bounds();
-    for (int y = b.y1; y < b.y2; ++y)
+    for (int y = b.y1; y < b.y2; ++y) {
         for (int x = b.x1; x < b.x2; ++x) {
             auto* p = static_cast<uint8_t*>(frame.pixel(x, y));
             for (int i = 0; i < frame.bytesPerPixel(); ++i) p[i] = poison(x, y, i, salt);
         }
+        uint8_t* padding = rowPadding(frame, y);
+        for (size_t i = 0; i < frame.layout().padding; ++i) padding[i] = poison(b.x2, y, int(i), salt);
+    }
+}
+
+bool paddingPoisoned(Frame& frame, uint32_t salt) {
+    if (!frame.data() || frame.width() == 0) return true;
+    for (int y = frame.bounds().y1; y < frame.bounds().y2; ++y) {
+        const uint8_t* padding = rowPadding(frame, y);
+        for (size_t i = 0; i < frame.layout().padding; ++i)
+            if (padding[i] != poison(frame.bounds().x2, y, int(i), salt)) return false;
+    }
+    return true;
+}
+
+// Every byte of the frame's pixels and padding, row by row.
+std::vector<uint8_t> snapshot(Frame* frame) {
+    std::vector<uint8_t> bytes;
+    if (!frame || !frame->data() || frame->width() == 0) return bytes;
+    const size_t row = size_t(frame->width()) * size_t(frame->bytesPerPixel()) + frame->layout().padding;
+    for (int y = frame->bounds().y1; y < frame->bounds().y2; ++y) {
+        const auto* first = static_cast<const uint8_t*>(frame->pixel(frame->bounds().x1, y));
+        bytes.insert(bytes.end(), first, first + row);
+    }
+    return bytes;
 }
 
 bool poisoned(Frame& frame, int x, int y, uint32_t salt) {
@@ -108,6 +138,23 @@ void setUpClip(testhost::Clip& clip, const ClipSpec& c, bool source) {
     Frame& frame = clip.setFrame(c.bounds, c.format, c.layout);
     if (source) fillSource(frame, c);
 }
+
+// Actions that may answer "default" and need no more checking than every action gets.
+struct PlainAction {
+    ActionKind kind;
+    const char* name;
+    const char* action;
+};
+const PlainAction kPlainActions[] = {
+    {ActionKind::IsIdentity, "is identity", kOfxImageEffectActionIsIdentity},
+    {ActionKind::RegionOfDefinition, "region of definition", kOfxImageEffectActionGetRegionOfDefinition},
+    {ActionKind::RegionsOfInterest, "regions of interest", kOfxImageEffectActionGetRegionsOfInterest},
+    {ActionKind::ClipPreferences, "clip preferences", kOfxImageEffectActionGetClipPreferences},
+    {ActionKind::BeginSequence, "begin sequence", kOfxImageEffectActionBeginSequenceRender},
+    {ActionKind::EndSequence, "end sequence", kOfxImageEffectActionEndSequenceRender},
+    {ActionKind::InstanceChanged, "instance changed", kOfxActionInstanceChanged},
+    {ActionKind::PurgeCaches, "purge caches", kOfxActionPurgeCaches},
+};
 
 std::string rect(const OfxRectI& r) {
     std::ostringstream out;
@@ -226,32 +273,15 @@ private:
     bool perform(const Action& a) {
         PropertySet in, out;
         actionArgs(in, a);
-        const void* h = instance_->handle();
-        const auto common = allowed({kOfxStatReplyDefault});
         switch (a.kind) {
             case ActionKind::SetParam: setParam(a.param, a.value); return true;
             case ActionKind::SetAbort: host_.setAbort(a.abort); return true;
-            case ActionKind::IsIdentity: act("is identity", kOfxImageEffectActionIsIdentity, h, &in, &out, common); return true;
-            case ActionKind::RegionOfDefinition:
-                act("region of definition", kOfxImageEffectActionGetRegionOfDefinition, h, &in, &out, common);
-                return true;
-            case ActionKind::RegionsOfInterest:
-                act("regions of interest", kOfxImageEffectActionGetRegionsOfInterest, h, &in, &out, common);
-                return true;
-            case ActionKind::ClipPreferences:
-                act("clip preferences", kOfxImageEffectActionGetClipPreferences, h, &in, &out, common);
-                return true;
-            case ActionKind::BeginSequence:
-                act("begin sequence", kOfxImageEffectActionBeginSequenceRender, h, &in, &out, common);
-                return true;
-            case ActionKind::EndSequence:
-                act("end sequence", kOfxImageEffectActionEndSequenceRender, h, &in, &out, common);
-                return true;
-            case ActionKind::InstanceChanged: act("instance changed", kOfxActionInstanceChanged, h, &in, &out, common); return true;
-            case ActionKind::PurgeCaches: act("purge caches", kOfxActionPurgeCaches, h, &in, &out, common); return true;
             case ActionKind::SetDepth: setDepth(a.param); return true;
             case ActionKind::Render: return render(a, in);
+            default: break;
         }
+        for (const PlainAction& p : kPlainActions)
+            if (p.kind == a.kind) act(p.name, p.action, instance_->handle(), &in, &out, allowed({kOfxStatReplyDefault}));
         return true;
     }
 
@@ -277,14 +307,17 @@ private:
     bool render(const Action& a, PropertySet& in) {
         Frame* frame = instance_->clip("Output")->frame(a.time);
         if (frame) poisonFrame(*frame, kFirstSalt);
+        Frame* source = instance_->clip("Source")->frame(a.time);
+        const std::vector<uint8_t> sourceBefore = snapshot(source);
         const unsigned aborts = host_.failures().failed("abort"), updates = host_.failures().failed("progressUpdate");
         PropertySet out;
         const std::string name = "render at time " + std::to_string(a.time) + " of window " + rect(a.window);
         const bool ok = act(name, kOfxImageEffectActionRender, instance_->handle(), &in, &out,
                             allowed({kOfxStatErrImageFormat}));
-        if (!ok || !frame || !frame->data() || stopRequested(aborts, updates)) return true;
-        ++result_.pixelChecks;
+        if (snapshot(source) != sourceBefore) violation("the Source image changed in the " + name);
+        if (!frame || !frame->data()) return true;
 
+        // Whatever the answer, nothing outside the window is touched.
         const OfxRectI b = frame->bounds(), w = a.window;
         std::vector<std::pair<int, int>> suspects;
         int outside = 0;
@@ -296,6 +329,9 @@ private:
                 if (!inWindow && !untouched && ++outside == 1)
                     violation("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside the window written by " + name);
             }
+        if (!paddingPoisoned(*frame, kFirstSalt)) violation("row padding of the Output written by " + name);
+        if (!ok || stopRequested(aborts, updates)) return true;
+        ++result_.pixelChecks;
         if (suspects.empty()) return true;
 
         // A pixel may hold its poison by chance: a clean render of the same
