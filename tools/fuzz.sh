@@ -25,7 +25,7 @@ for target in session preset; do
   echo "Fuzzing $target for $seconds s"
   "$dir/tools/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$dir/findings/$target-" "$work" 2>&1 |
-    grep -v -E '^#[0-9]+.*(NEW|REDUCE|pulse)' || true
+    grep -v -E '^#[0-9]+.*(NEW|REDUCE|pulse)|^"|^###### |NEW_FUNC' || true
   if ls "$dir/findings/$target-"* >/dev/null 2>&1; then
     echo "Fuzzing $target found a fault: $(ls "$dir/findings/$target-"*)" >&2
     exit 1

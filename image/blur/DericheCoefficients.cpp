@@ -38,10 +38,10 @@ double normalisation(const DericheCoefficients& k) {
     return gain == 0 ? 1.0 : 1 / gain;
 }
 
-// ceil(3.5 s) taps, at most 2^20. The effect's widest blur (sigma 30 at
-// render scale 1) needs 105; only a render scale past 10,000 reaches the
-// cap, where the full count would take up to 16 GB and seconds to fill.
-constexpr uint64_t kMostTaps = uint64_t(1) << 20;
+// ceil(3.5 s) taps, at most 2^16. The effect's widest blur (sigma 30 at
+// render scale 1) needs 105; only a render scale past 600 reaches the cap,
+// where the full count could take 16 GB and seconds to fill.
+constexpr uint64_t kMostTaps = uint64_t(1) << 16;
 
 uint64_t tapCount(double s) {
     const double w = std::ceil(3.5 * s);

@@ -373,7 +373,7 @@ SessionRunner::SessionRunner(const std::string& bundleOrBinary) : bundles_(bundl
 SessionResult SessionRunner::run(const Session& s) {
     SessionResult result;
     testhost::TestHost host;
-    host.setName("Strobix fuzz host");
+    if (s.hasHostName) host.setName(s.hostName);
     host.setFreshMemory(true);
     host.threading().setNumCPUs(s.cpus);
     host.threading().setCallerRunsIndexZero(s.callerRunsIndexZero);

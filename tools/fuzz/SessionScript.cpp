@@ -241,6 +241,12 @@ Session decodeSession(const uint8_t* data, size_t size) {
     s.callerRunsIndexZero = in.chance(2);
     s.progressReplyNoFrom = in.chance(8) ? 1 + in.byte() % 24 : 0;
     s.multipleClipDepths = in.chance(2);
+    // Text from the input, so the fuzzer finds the names the plug-in compares against.
+    s.hasHostName = !in.chance(8);
+    if (in.chance(2)) {
+        s.hostName.clear();
+        for (int n = in.byte() % 40; n > 0; --n) s.hostName += char(in.byte());
+    }
     if (in.chance(16)) {
         const uint8_t mask = in.byte();
         for (size_t i = 0; i < 8; ++i)
@@ -287,7 +293,8 @@ std::string describeSession(const Session& s) {
     out.precision(17);
     out << "ceiling " << s.ceiling << ", context " << s.context << ", cpus " << s.cpus
         << (s.callerRunsIndexZero ? " (caller runs index 0)" : "") << ", progress no from " << s.progressReplyNoFrom
-        << ", multiple depths " << s.multipleClipDepths << "\n";
+        << ", multiple depths " << s.multipleClipDepths << ", host name "
+        << (s.hasHostName ? "\"" + s.hostName + "\"" : "(none)") << "\n";
     for (const std::string& suite : s.withheldSuites) out << "withheld: " << suite << "\n";
     describeClip(out, "Source", s.source);
     describeClip(out, "Output", s.output);

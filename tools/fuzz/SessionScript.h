@@ -74,6 +74,8 @@ struct Session {
     bool callerRunsIndexZero = false;
     unsigned progressReplyNoFrom = 0;
     bool multipleClipDepths = false;
+    bool hasHostName = true;
+    std::string hostName = "Strobix fuzz host";  // "OfxPropName": some hosts get workarounds by it
     std::vector<std::string> withheldSuites;  // with version -1: every version
     ClipSpec source, output;
     std::vector<std::pair<int, double>> paramsBeforeCreate;

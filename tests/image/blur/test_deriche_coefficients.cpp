@@ -70,19 +70,19 @@ TEST(BlurCoefficients, TinyDeviationsCollapseToTheIdentity) {
 
 // A deviation from an absurd render scale must not make a render allocate
 // gigabytes of taps (it took 16 GB at scale 1e30) or spend seconds on them.
-TEST(BlurCoefficients, TapsStopAtAMillionWhateverTheDeviation) {
-    for (double sigma : {299593.0, 1e9, 1e30, double(INFINITY)}) {
+TEST(BlurCoefficients, TapsStopAt65536WhateverTheDeviation) {
+    for (double sigma : {18725.0, 1e9, 1e30, double(INFINITY)}) {
         SCOPED_TRACE(sigma);
         DericheCoefficients k;
         k.compute(DericheOrder::Gaussian, sigma);
-        ASSERT_EQ(k.boundaryTaps.size(), size_t(1) << 20);
+        ASSERT_EQ(k.boundaryTaps.size(), 65536u);
         double sum = 0;
         for (double tap : k.boundaryTaps) sum += tap;
         EXPECT_NEAR(sum, 1.0, 1e-9);
     }
     DericheCoefficients below;
-    below.compute(DericheOrder::Gaussian, 299592.0);  // ceil(3.5 s) = 1048572
-    EXPECT_EQ(below.boundaryTaps.size(), 1048572u);
+    below.compute(DericheOrder::Gaussian, 18724.0);  // ceil(3.5 s) = 65534
+    EXPECT_EQ(below.boundaryTaps.size(), 65534u);
 }
 
 // The derivatives share the feedback's form; the first one's backward half
