@@ -15,7 +15,7 @@ namespace {
 fuzz::Session wholeSession() {
     fuzz::Session s;
     s.cpus = 3;
-    for (fuzz::ClipSpec* c : {&s.source, &s.output}) {
+    for (fuzz::ClipPlan* c : {&s.source, &s.output}) {
         c->bounds = {-4, 2, 20, 14};
         c->region = {-4, 2, 20, 14};
         c->format.premultiplication = kOfxImageAlphaUnPremultiplied;

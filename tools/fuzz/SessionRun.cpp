@@ -112,7 +112,7 @@ void writeSpecial(Frame& frame, uint32_t special) {
     }
 }
 
-void fillSource(Frame& frame, const ClipSpec& c) {
+void fillSource(Frame& frame, const ClipPlan& c) {
     if (c.content == Content::Filled) return frame.fill(c.fill);
     try {
         frame.fillPattern();
@@ -122,7 +122,7 @@ void fillSource(Frame& frame, const ClipSpec& c) {
     for (uint32_t special : c.specials) writeSpecial(frame, special);
 }
 
-void setUpClip(testhost::Clip& clip, const ClipSpec& c, bool source) {
+void setUpClip(testhost::Clip& clip, const ClipPlan& c, bool source) {
     for (const char* name : {kOfxImageEffectPropRegionOfDefinition, kOfxImageClipPropConnected})
         clip.properties().erase(name);
     if (c.hasRegion) clip.properties().setDoubles(kOfxImageEffectPropRegionOfDefinition, {c.region.x1, c.region.y1, c.region.x2, c.region.y2});
@@ -287,9 +287,9 @@ private:
 
     void setDepth(int which) {
         const char* depths[] = {kOfxBitDepthByte, kOfxBitDepthShort, kOfxBitDepthFloat};
-        ClipSpec source = s_.source, output = s_.output;
+        ClipPlan source = s_.source, output = s_.output;
         source.format.depth = output.format.depth = depths[which % 3];
-        for (ClipSpec* c : {&source, &output}) {  // still aligned for the new channel size
+        for (ClipPlan* c : {&source, &output}) {  // still aligned for the new channel size
             const size_t unit = size_t(channelBytes(c->format.depth));
             c->layout.misalign -= c->layout.misalign % unit;
             c->layout.padding -= c->layout.padding % unit;

@@ -143,8 +143,8 @@ testhost::FrameLayout layout(Reader& in, const testhost::ImageFormat& f) {
     return l;
 }
 
-ClipSpec clip(Reader& in, const testhost::ImageFormat* sameAs) {
-    ClipSpec c;
+ClipPlan clip(Reader& in, const testhost::ImageFormat* sameAs) {
+    ClipPlan c;
     c.hasFrame = !in.chance(24);
     c.bounds = frameBounds(in);
     c.format = sameAs && !in.chance(8) ? *sameAs : format(in);
@@ -195,7 +195,7 @@ Injection injection(Reader& in) {
     return j;
 }
 
-OfxRectI window(Reader& in, const ClipSpec& output) {
+OfxRectI window(Reader& in, const ClipPlan& output) {
     const OfxRectI& b = output.bounds;
     switch (in.byte() % 6) {
         case 0: return {coordinate(in), coordinate(in), coordinate(in), coordinate(in)};
@@ -277,7 +277,7 @@ std::ostream& operator<<(std::ostream& out, const OfxRectD& r) {
     return out << "(" << r.x1 << ", " << r.y1 << ", " << r.x2 << ", " << r.y2 << ")";
 }
 
-void describeClip(std::ostream& out, const char* name, const ClipSpec& c) {
+void describeClip(std::ostream& out, const char* name, const ClipPlan& c) {
     out << name << ": " << (c.hasFrame ? "" : "no frame, ") << "bounds " << c.bounds << ", " << c.format.depth
         << " " << c.format.components << " " << (c.format.premultiplication.empty() ? "(no premultiplication)" : c.format.premultiplication)
         << ", rows " << (c.layout.topDown ? "down" : "up") << " misaligned " << c.layout.misalign << " padded "

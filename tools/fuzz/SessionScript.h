@@ -17,7 +17,7 @@ namespace fuzz {
 // What a clip's frame holds before the plug-in sees it.
 enum class Content : uint8_t { Pattern, Filled, PatternWithSpecials };
 
-struct ClipSpec {
+struct ClipPlan {
     bool hasFrame = true;                  // false: fetching its image fails
     OfxRectI bounds{0, 0, 8, 8};
     testhost::ImageFormat format;
@@ -77,7 +77,7 @@ struct Session {
     bool hasHostName = true;
     std::string hostName = "Strobix fuzz host";  // "OfxPropName": some hosts get workarounds by it
     std::vector<std::string> withheldSuites;  // with version -1: every version
-    ClipSpec source, output;
+    ClipPlan source, output;
     std::vector<std::pair<int, double>> paramsBeforeCreate;
     std::vector<Injection> injections;
     std::vector<Action> actions;
