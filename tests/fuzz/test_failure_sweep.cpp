@@ -81,6 +81,7 @@ TEST(FailureSweep, EveryHostCallOfAWholeSessionMayFail) {
                 ADD_FAILURE() << function << " call " << call << " failing with " << hostFailure(function) << ": " << v;
         }
     EXPECT_GT(runs, 1000u);
+    RecordProperty("runs", int(runs));
 }
 
 }  // namespace
