@@ -106,6 +106,8 @@ OfxStatus Host::getClipPreferences() {
     PropertySetter source(propertySuite);
     OfxImageClipHandle clip = nullptr;
     const OfxStatus status = imageEffectSuite->clipGetHandle(effect, "Source", &clip, &source.handle);
+    // Without the Source there is nothing to pass on, and no handle to read it through.
+    if (status != kOfxStatOK || !source.handle) return status != kOfxStatOK ? status : kOfxStatFailed;
 
     // A host that does not say allows one depth for all clips.
     int multiple = 0;
@@ -129,7 +131,8 @@ OfxStatus Host::getClipPreferences() {
             const std::string name = ofxParamName(paramDescriptors, record);
             OfxImageClipHandle extra = nullptr;
             OfxPropertySetHandle properties = nullptr;
-            imageEffectSuite->clipGetHandle(effect, name.c_str(), &extra, &properties);
+            const OfxStatus found = imageEffectSuite->clipGetHandle(effect, name.c_str(), &extra, &properties);
+            if (found != kOfxStatOK || !properties) throw Error(found != kOfxStatOK ? found : kOfxStatFailed);
             int connected = 0;
             const OfxStatus read = propertySuite->propGetInt(properties, kOfxImageClipPropConnected, 0, &connected);
             if (read != kOfxStatOK) throw Error(read);

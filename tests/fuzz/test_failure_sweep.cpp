@@ -1,7 +1,8 @@
-// One whole host session (describe, create, three frames at each depth,
-// destroy) is run once to record every suite call the plug-in makes, then
-// again once per recorded call with that one call failing as a host fails
-// it. Every run must keep the host's invariants: the session runner's checks.
+// One whole host session (describe, create, the questions a host asks
+// before rendering, three frames at each depth, destroy) is run once to
+// record every suite call the plug-in makes, then again once per recorded
+// call with that one call failing as a host fails it. Every run must keep
+// the host's invariants: the session runner's checks.
 #include <map>
 #include <string>
 
@@ -21,6 +22,13 @@ fuzz::Session wholeSession() {
         c->format.premultiplication = kOfxImageAlphaUnPremultiplied;
     }
     s.output.layout.topDown = true;
+    // What a host asks before it renders.
+    for (fuzz::ActionKind kind : {fuzz::ActionKind::ClipPreferences, fuzz::ActionKind::RegionOfDefinition,
+                                  fuzz::ActionKind::RegionsOfInterest, fuzz::ActionKind::IsIdentity}) {
+        fuzz::Action query;
+        query.kind = kind;
+        s.actions.push_back(query);
+    }
     for (int depth = 0; depth < 3; ++depth) {
         fuzz::Action setDepth;
         setDepth.kind = fuzz::ActionKind::SetDepth;
@@ -67,7 +75,8 @@ TEST(FailureSweep, EveryHostCallOfAWholeSessionMayFail) {
     const fuzz::Session session = wholeSession();
     const fuzz::SessionResult recorded = runner.run(session);
     ASSERT_TRUE(recorded.violations.empty()) << recorded.violations.front();
-    for (const auto& [action, status] : recorded.answers) EXPECT_EQ(status, kOfxStatOK) << action;
+    for (const auto& [action, status] : recorded.answers)
+        EXPECT_TRUE(status == kOfxStatOK || status == kOfxStatReplyDefault) << action << ": " << status;
     ASSERT_EQ(recorded.pixelChecks, 9u);
 
     unsigned runs = 0;

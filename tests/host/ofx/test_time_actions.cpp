@@ -149,10 +149,21 @@ TEST_F(TimeActionTest, ClipPreferencesReachConnectedExtraClips) {
     EXPECT_NE(call(kOfxImageEffectActionGetClipPreferences), kOfxStatOK);
 }
 
+// A clip the host would not hand over answers the host's own status: its
+// properties are not read through a null handle (which answered
+// kOfxStatErrBadHandle, whatever the host had said).
 TEST_F(TimeActionTest, ClipPreferencesWithoutASourceFail) {
-    b.host.failures().inject("clipGetHandle", kOfxStatErrBadHandle);
-    EXPECT_NE(call(kOfxImageEffectActionGetClipPreferences), kOfxStatOK);
+    b.host.failures().inject("clipGetHandle", kOfxStatErrUnsupported);
+    EXPECT_EQ(call(kOfxImageEffectActionGetClipPreferences), kOfxStatErrUnsupported);
     EXPECT_FALSE(out.has("OfxImageClipPropComponents_Output"));
+    EXPECT_EQ(b.host.failures().calls("propGetString", kOfxImageClipPropUnmappedComponents), 0u);
+}
+
+TEST_F(TimeActionTest, ClipPreferencesFailWithTheStatusOfAnExtraClipTheHostRefused) {
+    general();
+    b.host.failures().inject("clipGetHandle", kOfxStatErrUnsupported, 2);
+    EXPECT_EQ(call(kOfxImageEffectActionGetClipPreferences), kOfxStatErrUnsupported);
+    EXPECT_EQ(b.host.failures().calls("propGetInt", kOfxImageClipPropConnected), 0u);
 }
 
 TEST_F(TimeActionTest, InstanceChangedCallsTheEffectOnlyForUserEditsOfNotifyingRecords) {
