@@ -13,12 +13,12 @@ namespace {
 
 // A byte no render should leave behind by chance; two salts tell a written
 // pixel from an unwritten one.
-uint8_t poison(int x, int y, int i, uint32_t salt) {
+uint8_t poison(int x, int y, int i, uint32_t salt, int shift = 0) {
     uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(i) * 0xC2B2AE3Du ^ salt;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
-    return uint8_t(h);
+    return uint8_t(h + uint32_t(shift));
 }
 
 // The padding after a row's last pixel; no plug-in may touch it.
@@ -59,13 +59,13 @@ void fillSource(Frame& frame, const ClipPlan& c) {
 
 }  // namespace
 
-void poisonFrame(Frame& frame, uint32_t salt) {
+void poisonFrame(Frame& frame, uint32_t salt, int shift) {
     if (!frame.data() || frame.width() == 0) return;
     const OfxRectI b = frame.bounds();
     for (int y = b.y1; y < b.y2; ++y) {
         for (int x = b.x1; x < b.x2; ++x) {
             auto* p = static_cast<uint8_t*>(frame.pixel(x, y));
-            for (int i = 0; i < frame.bytesPerPixel(); ++i) p[i] = poison(x, y, i, salt);
+            for (int i = 0; i < frame.bytesPerPixel(); ++i) p[i] = poison(x, y, i, salt, shift);
         }
         uint8_t* padding = rowPadding(frame, y);
         for (size_t i = 0; i < frame.layout().padding; ++i) padding[i] = poison(b.x2, y, int(i), salt);
@@ -93,12 +93,14 @@ std::vector<uint8_t> snapshot(Frame* frame) {
     return bytes;
 }
 
-bool poisoned(Frame& frame, int x, int y, uint32_t salt) {
+bool poisoned(Frame& frame, int x, int y, uint32_t salt, int shift) {
     const auto* p = static_cast<const uint8_t*>(frame.pixel(x, y));
     for (int i = 0; i < frame.bytesPerPixel(); ++i)
-        if (p[i] != poison(x, y, i, salt)) return false;
+        if (p[i] != poison(x, y, i, salt, shift)) return false;
     return true;
 }
+
+uint8_t poisonByte(int x, int y, int byte, uint32_t salt, int shift) { return poison(x, y, byte, salt, shift); }
 
 int channelBytes(const std::string& depth) {
     if (depth == kOfxBitDepthShort || depth == kOfxBitDepthHalf) return 2;

@@ -18,10 +18,12 @@ int channelBytes(const std::string& depth);
 // The clip's properties and frame as the plan says; a Source gets its pixels.
 void setUpClip(testhost::Clip& clip, const ClipPlan& c, bool source);
 
-// Every pixel byte and row-padding byte gets a value of (x, y, byte, salt);
-// two salts tell a written pixel from one that holds the poison by chance.
-void poisonFrame(testhost::Frame& frame, uint32_t salt);
-bool poisoned(testhost::Frame& frame, int x, int y, uint32_t salt);
+// Every pixel byte and row-padding byte gets a value of (x, y, byte, salt),
+// plus `shift`: poisons of one salt and shifts 0, 1 and 2 differ in every
+// byte, so no value a render writes can hold all three.
+void poisonFrame(testhost::Frame& frame, uint32_t salt, int shift = 0);
+bool poisoned(testhost::Frame& frame, int x, int y, uint32_t salt, int shift = 0);
+uint8_t poisonByte(int x, int y, int byte, uint32_t salt, int shift = 0);
 bool paddingPoisoned(testhost::Frame& frame, uint32_t salt);
 
 // Every byte of the frame's pixels and padding, row by row; empty without pixels.

@@ -197,7 +197,7 @@ private:
 
     bool render(const Action& a, PropertySet& in) {
         Frame* frame = instance_->clip("Output")->frame(a.time);
-        if (frame) poisonFrame(*frame, kFirstSalt);
+        if (frame) poisonFrame(*frame, kSalt);
         Frame* source = instance_->clip("Source")->frame(a.time);
         const std::vector<uint8_t> sourceBefore = snapshot(source);
         const unsigned aborts = host_.failures().failed("abort"), updates = host_.failures().failed("progressUpdate");
@@ -215,37 +215,51 @@ private:
         for (int y = b.y1; y < b.y2; ++y)
             for (int x = b.x1; x < b.x2; ++x) {
                 const bool inWindow = x >= w.x1 && x < w.x2 && y >= w.y1 && y < w.y2;
-                const bool untouched = poisoned(*frame, x, y, kFirstSalt);
+                const bool untouched = poisoned(*frame, x, y, kSalt);
                 if (inWindow && untouched) suspects.push_back({x, y});
                 if (!inWindow && !untouched && ++outside == 1)
                     violation("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside the window written by " + name);
             }
-        if (!paddingPoisoned(*frame, kFirstSalt)) violation("row padding of the Output written by " + name);
+        if (!paddingPoisoned(*frame, kSalt)) violation("row padding of the Output written by " + name);
         if (!ok || stopRequested(aborts, updates)) return true;
         ++result_.pixelChecks;
         if (suspects.empty()) return true;
 
-        // A pixel may hold its poison by chance: a clean render of the same
-        // frame over other poison tells which value belongs there.
+        // A pixel may hold its poison by chance: clean renders of the same
+        // frame over other poisons tell which value belongs there.
         host_.failures().clear();
         host_.setAbort(0);
         host_.progress().setReplyNoFrom(0);
-        poisonFrame(*frame, kSecondSalt);
-        PropertySet again;
-        const OfxStatus clean = testhost::callAction(plugin_, kOfxImageEffectActionRender, instance_->handle(), &in, &again);
-        if (clean != kOfxStatOK) {
-            violation("a clean repeat of the " + name + " answered " + std::to_string(clean));
-            return false;
+        std::vector<std::vector<uint8_t>> right(suspects.size());
+        for (int shift = 1; shift <= 2; ++shift) {
+            poisonFrame(*frame, kSalt, shift);
+            PropertySet again;
+            const OfxStatus clean = testhost::callAction(plugin_, kOfxImageEffectActionRender, instance_->handle(), &in, &again);
+            if (clean != kOfxStatOK) {
+                violation("a clean repeat of the " + name + " answered " + std::to_string(clean));
+                return false;
+            }
+            for (size_t n = 0; n < suspects.size(); ++n) {
+                const auto [x, y] = suspects[n];
+                if (!right[n].empty() || poisoned(*frame, x, y, kSalt, shift)) continue;
+                const auto* p = static_cast<const uint8_t*>(frame->pixel(x, y));
+                right[n].assign(p, p + frame->bytesPerPixel());
+            }
         }
-        for (const auto& [x, y] : suspects)
-            if (poisoned(*frame, x, y, kSecondSalt) || !poisoned(*frame, x, y, kFirstSalt)) {
+        for (size_t n = 0; n < suspects.size(); ++n) {
+            const auto [x, y] = suspects[n];
+            // Unwritten three times, or the right value is not what the first render left.
+            bool left = right[n].empty();
+            for (size_t i = 0; !left && i < right[n].size(); ++i) left = right[n][i] != poisonByte(x, y, int(i), kSalt);
+            if (left) {
                 violation("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") left unwritten by " + name);
                 break;
             }
+        }
         return false;  // the failure script is spent
     }
 
-    static constexpr uint32_t kFirstSalt = 0x5EED0001u, kSecondSalt = 0xA11CE002u;
+    static constexpr uint32_t kSalt = 0x5EED0001u;
 
     const Session& s_;
     testhost::TestHost& host_;
