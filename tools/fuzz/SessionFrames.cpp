@@ -102,11 +102,6 @@ bool poisoned(Frame& frame, int x, int y, uint32_t salt, int shift) {
 
 uint8_t poisonByte(int x, int y, int byte, uint32_t salt, int shift) { return poison(x, y, byte, salt, shift); }
 
-int channelBytes(const std::string& depth) {
-    if (depth == kOfxBitDepthShort || depth == kOfxBitDepthHalf) return 2;
-    return depth == kOfxBitDepthFloat ? 4 : 1;
-}
-
 void setUpClip(testhost::Clip& clip, const ClipPlan& c, bool source) {
     for (const char* name : {kOfxImageEffectPropRegionOfDefinition, kOfxImageClipPropConnected})
         clip.properties().erase(name);

@@ -13,8 +13,6 @@
 
 namespace fuzz {
 
-int channelBytes(const std::string& depth);
-
 // The clip's properties and frame as the plan says; a Source gets its pixels.
 void setUpClip(testhost::Clip& clip, const ClipPlan& c, bool source);
 

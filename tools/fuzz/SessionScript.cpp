@@ -126,18 +126,13 @@ testhost::ImageFormat format(Reader& in) {
     return f;
 }
 
-size_t channelBytes(const std::string& depth) {
-    if (depth == kOfxBitDepthShort || depth == kOfxBitDepthHalf) return 2;
-    return depth == kOfxBitDepthFloat ? 4 : 1;
-}
-
 // Hosts align pixels for their channel type; rows may be padded and run either way.
 testhost::FrameLayout layout(Reader& in, const testhost::ImageFormat& f) {
     testhost::FrameLayout l;
     const uint8_t b = in.byte();
     l.topDown = b & 1;
     l.noData = (b >> 1) % 32 == 0;
-    const size_t unit = channelBytes(f.depth);
+    const size_t unit = size_t(channelBytes(f.depth));
     l.misalign = (in.byte() % 16) * unit % 64;
     l.padding = (in.byte() % 9) * unit;
     return l;
@@ -230,6 +225,11 @@ Action action(Reader& in, const Session& s) {
 }
 
 }  // namespace
+
+int channelBytes(const std::string& depth) {
+    if (depth == kOfxBitDepthShort || depth == kOfxBitDepthHalf) return 2;
+    return depth == kOfxBitDepthFloat ? 4 : 1;
+}
 
 Session decodeSession(const uint8_t* data, size_t size) {
     Reader in(data, size);

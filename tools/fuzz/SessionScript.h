@@ -83,6 +83,9 @@ struct Session {
     std::vector<Action> actions;
 };
 
+// Bytes per channel of a depth text: 2 for Short and Half, 4 for Float, else 1.
+int channelBytes(const std::string& depth);
+
 // Never fails: missing bytes read as zeros, so every input is some session.
 Session decodeSession(const uint8_t* data, size_t size);
 
