@@ -1,6 +1,8 @@
 #include "image/ProgramCache.h"
 
-#include <cstdio>
+#include <ios>
+#include <locale>
+#include <sstream>
 
 #include "host/Exception.h"
 #include "image/DeviceCallbacks.h"
@@ -43,9 +45,11 @@ std::string formatDefinitions(const DeviceContext& context, const std::string& s
         const float scale = float(context.format.whiteLevel) / whiteMaximum(context.format.componentType);
         if (!(scale == 1.0f)) {
             if (!text.empty()) text += ' ';
-            char number[64];
-            std::snprintf(number, sizeof number, "-D PIXEL_SCALE=%ff", double(scale));
-            text += number;
+            // A compiler reads it: a decimal point whatever the host's locale.
+            std::ostringstream number;
+            number.imbue(std::locale::classic());
+            number << "-D PIXEL_SCALE=" << std::fixed << double(scale) << 'f';
+            text += number.str();
         }
     }
     return text;

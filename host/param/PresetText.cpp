@@ -1,7 +1,9 @@
 #include "host/param/PresetText.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
-#include <cstdlib>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -42,11 +44,16 @@ std::optional<int32_t> parseInt(const std::string& text) {
     return value;
 }
 
+// Files are written in the classic notation, so they are read in it too,
+// whatever locale the host process has set.
 std::optional<double> parseDouble(const std::string& text) {
     if (text.empty()) return std::nullopt;
+    const locale_t classic = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    if (!classic) return std::nullopt;
     const char* begin = text.c_str();
     char* end = nullptr;
-    const double value = std::strtod(begin, &end);
+    const double value = strtod_l(begin, &end, classic);
+    freelocale(classic);
     if (end != begin + text.size()) return std::nullopt;
     return value;
 }

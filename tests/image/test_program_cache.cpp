@@ -7,6 +7,7 @@
 
 #include "host/Exception.h"
 #include "image/ProgramCache.h"
+#include "support/CommaLocale.h"
 #include "support/FakeDevice.h"
 
 namespace {
@@ -130,7 +131,7 @@ const DefinitionsCase definitionsCases[] = {
     {"context converts nothing", false, 0xE4, ComponentUnsignedByte, 128, "k", "-D A", "-D A"},
 };
 
-TEST_F(ProgramCacheTest, FormatDefinitionsFollowTheContextFormat) {
+void checkDefinitions(FakeDevice& device, ProgramCache& cache) {
     int name = 0;
     for (const DefinitionsCase& c : definitionsCases) {
         SCOPED_TRACE(c.label);
@@ -139,7 +140,7 @@ TEST_F(ProgramCacheTest, FormatDefinitionsFollowTheContextFormat) {
         device.context.format.componentType = c.componentType;
         device.context.format.whiteLevel = c.whiteLevel;
         ProgramHandle program;
-        cache->getOrBuild(&device.context, program, std::to_string(++name), c.source, "", c.extra);
+        cache.getOrBuild(&device.context, program, std::to_string(++name), c.source, "", c.extra);
         const FakeDevice::Build& received = device.builds.back();
         EXPECT_EQ(received.source, c.source);
         EXPECT_EQ(received.hasDefinitions, c.expected != nullptr);
@@ -147,6 +148,15 @@ TEST_F(ProgramCacheTest, FormatDefinitionsFollowTheContextFormat) {
             EXPECT_EQ(received.definitions, c.expected);
         }
     }
+}
+
+TEST_F(ProgramCacheTest, FormatDefinitionsFollowTheContextFormat) { checkDefinitions(device, *cache); }
+
+// The scale is read by a device compiler, never in the host's locale.
+TEST_F(ProgramCacheTest, FormatDefinitionsKeepTheirPointUnderADecimalCommaLocale) {
+    support::CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << locale.why();
+    checkDefinitions(device, *cache);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/ofx/OfxNames.h"
+#include "tests/support/CommaLocale.h"
 #include "tools/testhost/ParamSet.h"
 #include "tools/testhost/cli/ParamValues.h"
 #include "tools/testhost/cli/RenderOptions.h"
@@ -155,6 +156,19 @@ TEST_F(CommandLineParamValues, ABadValueNamesTheParameterAndLeavesItsValue) {
             EXPECT_EQ(param->numbers(), before);
         }
     }
+}
+
+// A user's decimal-comma locale changes nothing on the command line.
+TEST_F(CommandLineParamValues, NumbersTakeAPointUnderADecimalCommaLocale) {
+    support::CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << locale.why();
+    params.param("gain")->properties().setDouble(kOfxParamPropMax, 1.75);
+    cli::setParam(params, "gain", "1.5");
+    EXPECT_EQ(params.param("gain")->numbers(), std::vector<double>{1.5});
+    EXPECT_NE(usageError([&] { cli::setParam(params, "gain", "1,25"); }).find("1,25 is not a number"),
+              std::string::npos);
+    EXPECT_NE(usageError([&] { cli::setParam(params, "gain", "1.8"); }).find("maximum 1.75"), std::string::npos);
+    EXPECT_EQ(params.param("gain")->numbers(), std::vector<double>{1.5});
 }
 
 }  // namespace

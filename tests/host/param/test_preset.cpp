@@ -5,10 +5,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/param/Parameters.h"
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -166,6 +168,45 @@ TEST_F(PresetFile, DoublesReadBackAsWritten) {
     set.savePreset(path().c_str(), "Sample", "2.1");
     set.loadPreset(path().c_str());
     EXPECT_EQ(set.getDouble(0), 0.666667);
+}
+
+// A host that adopts its user's locale must get its decimals back, and the
+// reader must accept under it exactly the texts it accepts in "C".
+TEST_F(PresetFile, NumbersKeepTheirPointUnderADecimalCommaLocale) {
+    support::CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << locale.why();
+
+    ParamRecord tint = record("Tint", ParamTypeRgb);
+    tint.value.setRgb({0.25, 1, 2.0 / 3.0});
+    ParamRecord point = record("Point", ParamTypeDouble2D);
+    point.value.setDouble2D({960.5, -0.125});
+    Parameters source;
+    source.records = {doubleRecord("Quirk Time", 2.5), doubleRecord("Random Quirk", 12.75), tint, point};
+    const std::string first = saved(source);
+    EXPECT_EQ(first, std::string(header) +
+                         "Quirk Time: 2.5\nRandom Quirk: 12.75\nTint: 0.25 1 0.666667 \nPoint: 960.5 -0.125 \n");
+
+    Parameters target = source;
+    for (ParamRecord& r : target.records) {
+        r.defaultValue = ParamValue();
+        r.value = ParamValue();
+    }
+    target.loadPreset(path().c_str());
+    EXPECT_EQ(target.getDouble(0), 2.5);
+    EXPECT_EQ(target.getDouble(1), 12.75);
+    const RgbValue c = target.getRgb(2);
+    EXPECT_EQ((std::vector<double>{c.r, c.g, c.b}), (std::vector<double>{0.25, 1, 0.666667}));
+    const Double2DValue p = target.getDouble2D(3);
+    EXPECT_EQ(p.x, 960.5);
+    EXPECT_EQ(p.y, -0.125);
+    EXPECT_EQ(saved(target), first);
+
+    // Comma decimals are no more a number here than in "C".
+    write(std::string(header) + "Quirk Time: 2,5\nTint: 0,5 1 1\n");
+    target.loadPreset(path().c_str());
+    EXPECT_EQ(target.getDouble(0), 0.0);
+    const RgbValue unread = target.getRgb(2);
+    EXPECT_EQ(unread.r + unread.g + unread.b, 0.0);
 }
 
 // The records every malformed file is read into, with defaults that differ

@@ -1,11 +1,15 @@
 #include "tools/testhost/cli/ParamValues.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <locale>
+#include <sstream>
 #include <vector>
 
 #include "host/ofx/OfxNames.h"
@@ -33,10 +37,15 @@ std::string settableNames(testhost::ParamSet& params) {
 
 bool parseDouble(const std::string& text, double& out) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    // Command lines spell numbers with a point, whatever the user's locale.
+    const locale_t classic = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    if (!classic) return false;
     char* end = nullptr;
     errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return *end == '\0' && errno != ERANGE && std::isfinite(out);
+    out = strtod_l(text.c_str(), &end, classic);
+    const bool range = errno != ERANGE;
+    freelocale(classic);
+    return *end == '\0' && range && std::isfinite(out);
 }
 
 bool parseInt(const std::string& text, int& out) {
@@ -67,9 +76,10 @@ bool bound(testhost::PropertySet& p, const char* which, double& out) {
 }
 
 std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << v;
+    return text.str();
 }
 
 void checkRange(testhost::Param& param, double value, const std::string& text) {
