@@ -176,7 +176,11 @@ void Parameters::setStringAt(const std::string& value, Index index, double time)
 }
 
 void Parameters::setEnabled(bool enabled, Index index) {
-    paramProperties(index).setInt(kOfxParamPropEnabled, 0, enabled ? 1 : 0);
+    const PropertySetter properties = paramProperties(index);
+    // A parameter the host would not hand over has no property set to write:
+    // fail as the host would for it, without passing it a null handle.
+    if (!properties.handle) throw Error(kOfxStatErrBadHandle);
+    properties.setInt(kOfxParamPropEnabled, 0, enabled ? 1 : 0);
 }
 
 // Keys go through the table, so a derived set's "At" setters apply.

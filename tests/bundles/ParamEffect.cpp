@@ -88,7 +88,10 @@ public:
         }
     }
 
-    void paramChanged(Params*, int recordIndex) override { script().append("StrobixTest.Changed", recordIndex); }
+    void paramChanged(Params* params, int recordIndex) override {
+        script().append("StrobixTest.Changed", recordIndex);
+        for (int disabled : script().ints("StrobixTest.DisableOnChange")) params->setEnabled(false, disabled);
+    }
 
 private:
     support::HostScript script() const { return {propertySuite, ofxHost->host}; }

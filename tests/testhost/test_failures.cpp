@@ -79,6 +79,22 @@ TEST_F(Failures, OnlyForOnePropertyCountingOnlyItsCalls) {
     EXPECT_EQ(host.failures().calls("propGetString", "A"), 2u);
 }
 
+TEST_F(Failures, PropertyCallsThroughANullSetAreMisusesEvenWhenARuleAnswers) {
+    testhost::PropertySet set;
+    set.setInt("n", 7);
+    int n = 0;
+    EXPECT_EQ(p.propGetInt(set.handle(), "n", 0, &n), kOfxStatOK);
+    EXPECT_EQ(p.propSetInt(nullptr, "n", 0, 1), kOfxStatErrBadHandle);
+    host.failures().inject("propGetDouble", kOfxStatErrUnknown);
+    double d = 0;
+    EXPECT_EQ(p.propGetDouble(nullptr, "n", 0, &d), kOfxStatErrUnknown);
+    EXPECT_EQ(host.failures().misuses(), 2u);
+    EXPECT_EQ(host.failures().misuses("propSetInt"), 1u);
+    EXPECT_EQ(host.failures().misuses("propGetInt"), 0u);
+    host.failures().resetCounts();
+    EXPECT_EQ(host.failures().misuses(), 0u);
+}
+
 TEST_F(Failures, UnknownFunctionNamesAreRejected) {
     EXPECT_THROW(host.failures().inject("propGetStrnig", kOfxStatFailed), std::invalid_argument);
     EXPECT_THROW(host.failures().inject("memoryAlloc", kOfxStatFailed, 1, "OfxPropName"),

@@ -118,7 +118,7 @@ private:
         std::vector<unsigned> failedBefore;
         for (const Injection& j : s_.injections) failedBefore.push_back(host_.failures().failed(j.function));
         const size_t imageMisuses = host_.images().misuses(), memoryMisuses = host_.imageMemory().misuses(),
-                     mutexMisuses = host_.mutexes().misuses();
+                     mutexMisuses = host_.mutexes().misuses(), handleMisuses = host_.failures().misuses();
         lastStatus_ = testhost::callAction(plugin_, action, handle, in, out);
         result_.answers.push_back({name, lastStatus_});
         for (size_t i = 0; i < s_.injections.size(); ++i)
@@ -134,6 +134,7 @@ private:
         if (host_.imageMemory().lockedHandles() > f.failed("imageMemoryUnlock")) violation("image memory left locked" + after);
         if (host_.imageMemory().misuses() != memoryMisuses) violation("image memory misused" + after);
         if (host_.mutexes().misuses() != mutexMisuses) violation("mutexes misused" + after);
+        if (host_.failures().misuses() != handleMisuses) violation("a null property set passed to the host" + after);
         if (blocks_ != SIZE_MAX && liveBlocks() != blocks_)
             violation("memory blocks " + std::to_string(blocks_) + " before, " + std::to_string(liveBlocks()) + after);
         if (mutexes_ != SIZE_MAX && liveMutexes() != mutexes_)

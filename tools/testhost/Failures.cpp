@@ -74,6 +74,7 @@ void Failures::clear() {
     rules_.clear();
     calls_.clear();
     failed_.clear();
+    misuses_.clear();
     propertyCalls_.clear();
 }
 
@@ -81,6 +82,7 @@ void Failures::resetCounts() {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.clear();
     failed_.clear();
+    misuses_.clear();
     propertyCalls_.clear();
     for (Rule& rule : rules_) rule.seen = 0;
 }
@@ -114,6 +116,24 @@ unsigned Failures::failed(const std::string& function) const {
     if (!known(function)) throw std::invalid_argument("no suite function \"" + function + "\"");
     std::lock_guard<std::mutex> lock(mutex_);
     return lookup(failed_, function);
+}
+
+unsigned Failures::misuses() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned total = 0;
+    for (const auto& [function, count] : misuses_) total += count;
+    return total;
+}
+
+unsigned Failures::misuses(const std::string& function) const {
+    if (!known(function)) throw std::invalid_argument("no suite function \"" + function + "\"");
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lookup(misuses_, function);
+}
+
+void Failures::misused(const char* function) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bump(misuses_, function);
 }
 
 std::map<std::string, unsigned> Failures::allCalls() const {

@@ -26,6 +26,9 @@ public:
     unsigned calls(const std::string& function, const std::string& property) const;
     unsigned failed(const std::string& function) const;  // calls a rule answered
     std::map<std::string, unsigned> allCalls() const;    // every function called, with its count
+    // Calls through a null handle, which a host may crash on.
+    unsigned misuses() const;
+    unsigned misuses(const std::string& function) const;
     static std::vector<std::string> functions();         // every suite function, by member name
     void resetCounts();
 
@@ -34,6 +37,7 @@ public:
 
     // Suite side: counts the call; true when a rule answers it with *status.
     bool intercept(const char* function, const char* property, OfxStatus* status);
+    void misused(const char* function);
 
 private:
     struct Rule {
@@ -51,7 +55,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
-    Counts calls_, failed_;
+    Counts calls_, failed_, misuses_;
     std::map<std::string, Counts, std::less<>> propertyCalls_;
 };
 

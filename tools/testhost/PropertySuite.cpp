@@ -25,6 +25,7 @@ bool isNull(const char* v) { return !v; }
 // Passes the gate and finds the set; false with *status when the call ends there.
 bool enter(const char* function, OfxPropertySetHandle h, const char* name, PropertySet*& set,
            OfxStatus* status) {
+    if (!h) misused(function);  // counted even when an injected failure answers the call
     if (intercepted(function, name, status)) return false;
     set = PropertySet::fromHandle(h);
     if (!set) {

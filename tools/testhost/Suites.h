@@ -24,4 +24,9 @@ inline bool intercepted(const char* function, const char* property, OfxStatus* s
     return host && host->failures().intercept(function, property, status);
 }
 
+// Counts a call through a null handle on the current host.
+inline void misused(const char* function) {
+    if (TestHost* host = TestHost::current()) host->failures().misused(function);
+}
+
 }  // namespace testhost

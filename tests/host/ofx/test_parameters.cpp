@@ -142,7 +142,15 @@ TEST_F(BoundTest, SetEnabledWritesThePropertyAndThrowsWhenItCannot) {
     EXPECT_EQ(effect.params().param("gain")->properties().getInt(kOfxParamPropEnabled), 0);
     p->setEnabled(true, 0);
     EXPECT_EQ(effect.params().param("gain")->properties().getInt(kOfxParamPropEnabled), 1);
-    EXPECT_THROW(p->setEnabled(false, 1), Error);
+    // A parameter the host lacks: the failure a host gives for a bad handle,
+    // without handing it one.
+    try {
+        p->setEnabled(false, 1);
+        FAIL() << "no exception";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.status, kOfxStatErrBadHandle);
+    }
+    EXPECT_EQ(host.failures().misuses(), 0u);
     host.failures().inject("propSetInt", kOfxStatErrValue, 1, kOfxParamPropEnabled);
     try {
         p->setEnabled(false, 0);

@@ -200,6 +200,27 @@ TEST_F(TimeActionTest, InstanceChangedCallsTheEffectOnlyForUserEditsOfNotifyingR
     }
 }
 
+// Greying out a parameter the host would not hand over fails the change as
+// it always did, but no null property set reaches the host.
+TEST_F(TimeActionTest, InstanceChangedDisablesOnlyParametersTheHostHandsOver) {
+    general();
+    testhost::Param& mode = b.effect.params().define(kOfxParamTypeChoice, "mode");
+    b.host.properties().setInts("StrobixTest.DisableOnChange", {4});
+    testhost::PropertySet args;
+    args.setString(kOfxPropChangeReason, "OfxChangeUserEdited");
+    args.setString(kOfxPropType, "OfxTypeParameter");
+    args.setString(kOfxPropName, "mode");
+    EXPECT_EQ(b.call(kOfxActionInstanceChanged, &args), kOfxStatOK);
+    EXPECT_EQ(mode.properties().getInt(kOfxParamPropEnabled), 0);
+
+    mode.properties().setInt(kOfxParamPropEnabled, 1);
+    b.host.failures().inject("paramGetHandle", kOfxStatErrUnknown);
+    EXPECT_EQ(b.call(kOfxActionInstanceChanged, &args), kOfxStatErrBadHandle);
+    EXPECT_EQ(b.host.failures().calls("paramGetHandle"), 2u);
+    EXPECT_EQ(b.host.failures().misuses(), 0u);
+    EXPECT_EQ(mode.properties().getInt(kOfxParamPropEnabled), 1);
+}
+
 TEST_F(TimeActionTest, InstanceChangedReadsNothingMoreThanItNeeds) {
     testhost::PropertySet args;
     args.setString(kOfxPropChangeReason, "OfxChangeTime");
