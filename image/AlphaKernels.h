@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "image/ImageView.h"
@@ -60,7 +61,10 @@ void unmultRows(const ImageView& output, const SourceAccessor& input, const Rect
         if constexpr (std::is_same_v<T, float>) {
             // A NaN alpha fails the test too and leaves the colour as it is.
             const float k = A > 0.0f ? 1.0f / A : 1.0f;
-            convertPixel<T>(out, in, k, [](float C, float f) { return C * f; });
+            if (k <= std::numeric_limits<float>::max())
+                convertPixel<T>(out, in, k, [](float C, float f) { return C * f; });
+            else  // below about 2.9e-39 the reciprocal overflows: divide instead
+                convertPixel<T>(out, in, A, [](float C, float a) { return C / a; });
         } else {
             const float a = float(A) / white<T>();
             const float k = a > 0.0f ? 1.0f / a : 1.0f;

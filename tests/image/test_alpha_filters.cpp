@@ -1,6 +1,11 @@
 // The premultiply and unmultiply filters: graph identity, bands on the
 // host's threads, depths without a kernel, and a stop from the host.
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -111,6 +116,86 @@ TEST_F(AlphaFilterTest, RenderCpuMatchesTheKernelOverTheWholeImage) {
                 filter->renderCpu(&adaptor, &out, inputs);
                 EXPECT_EQ(outPixels, expectedPixels);
             }
+        }
+    }
+}
+
+// A row of float pixels through the unmultiply filter.
+std::vector<float> unmultiplied(AlphaFilterTest& t, const std::vector<float>& channels) {
+    const Rect row{0, 0, int32_t(channels.size() / 4), 1};
+    std::vector<unsigned char> inPixels, outPixels;
+    ImageLayer in(&t.adaptor), out(&t.adaptor);
+    t.describe(in, inPixels, row, 32);
+    t.describe(out, outPixels, row, 32);
+    std::memcpy(inPixels.data(), channels.data(), channels.size() * sizeof(float));
+    UnmultAlphaFilter filter(&t.leaf);
+    ImageLayer* inputs[] = {&in};
+    filter.renderCpu(&t.adaptor, &out, inputs);
+    std::vector<float> result(channels.size());
+    std::memcpy(result.data(), outPixels.data(), result.size() * sizeof(float));
+    return result;
+}
+
+// Premultiplied pixels under the tiniest alphas still come back straight,
+// where a reciprocal of the alpha would be infinite.
+TEST_F(AlphaFilterTest, FloatUnmultiplyAtSubnormalAlphas) {
+    const float tiniest = std::numeric_limits<float>::denorm_min();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::array<float, 4> in;
+        std::array<float, 3> out;
+        float tolerance;  // subnormal quotients carry only a few digits
+    } cases[] = {
+        {"black under 1e-40", {0, 0, 0, 1e-40f}, {0, 0, 0}, 0},
+        {"a tenth under 1e-40", {1e-41f, 0, 5e-41f, 1e-40f}, {0.1f, 0, 0.5f}, 2e-4f},
+        {"colour at its alpha, the tiniest", {tiniest, 0, tiniest, tiniest}, {1, 0, 1}, 0},
+        {"colour at its alpha, 2e-39", {2e-39f, 1e-39f, 0, 2e-39f}, {1, 0.5f, 0}, 1e-5f},
+        {"reciprocal just finite", {3e-39f, 0, 0, 3e-39f}, {3e-39f * (1.0f / 3e-39f), 0, 0}, 0},
+        {"smallest normal alpha", {std::numeric_limits<float>::min(), 0, 0, std::numeric_limits<float>::min()},
+         {1, 0, 0}, 0},
+        {"negative subnormal alpha passes through", {0.25f, 0.5f, 1, -1e-40f}, {0.25f, 0.5f, 1}, 0},
+        {"infinite colour under a subnormal alpha", {inf, -inf, 0, 1e-40f}, {inf, -inf, 0}, 0},
+        {"half alpha", {0.25f, 0.5f, 1, 0.5f}, {0.5f, 1, 2}, 0},
+    };
+    std::vector<float> channels;
+    for (const auto& c : cases) channels.insert(channels.end(), c.in.begin(), c.in.end());
+    const std::vector<float> got = unmultiplied(*this, channels);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        for (size_t ch = 0; ch < 3; ++ch) {
+            const float value = got[4 * i + ch], want = cases[i].out[ch];
+            if (cases[i].tolerance == 0)
+                EXPECT_EQ(value, want) << cases[i].name << ", channel " << ch;
+            else
+                EXPECT_NEAR(value, want, cases[i].tolerance * std::fabs(want)) << cases[i].name << ", channel " << ch;
+        }
+        EXPECT_EQ(std::memcmp(&got[4 * i + 3], &cases[i].in[3], sizeof(float)), 0) << cases[i].name << ": alpha";
+    }
+}
+
+// Wherever the alpha has a finite reciprocal, C·(1/A) to the bit, as always.
+TEST_F(AlphaFilterTest, FloatUnmultiplyKeepsItsBitsWhereTheReciprocalIsFinite) {
+    std::mt19937 random(11);
+    auto anyFloat = [&] {
+        const uint32_t bits = uint32_t(random());
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    };
+    std::vector<float> channels;
+    while (channels.size() < 4 * 4096) {
+        const float alpha = std::fabs(anyFloat());
+        if (!(alpha > 0) || !std::isfinite(1.0f / alpha)) continue;
+        for (int c = 0; c < 3; ++c) channels.push_back(anyFloat());
+        channels.push_back(alpha);
+    }
+    const std::vector<float> got = unmultiplied(*this, channels);
+    for (size_t p = 0; p < channels.size(); p += 4) {
+        const float k = 1.0f / channels[p + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            const float want = channels[p + c] * k;
+            ASSERT_EQ(std::memcmp(&got[p + c], &want, sizeof want), 0)
+                << "colour " << channels[p + c] << " under alpha " << channels[p + 3];
         }
     }
 }
